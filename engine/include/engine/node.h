@@ -1,0 +1,175 @@
+#pragma once
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/ref.h"
+#include "engine/scheduler.h"
+
+namespace eng {
+
+class Action;
+class RenderContext;
+
+inline constexpr int kNoTag = INT_MIN;
+
+// A node of the scene graph. Children are kept in draw order: by z, then by order of arrival.
+// The parent holds a reference to each child. Scheduled callbacks and actions of a node run only
+// while it is in the running scene; removal "with cleanup" stops them for good.
+class Node : public Ref {
+public:
+    Node();
+    ~Node() override;
+
+    static Ptr<Node> create() { return make<Node>(); }
+
+    // --- tree
+    void addChild(Node* child);
+    void addChild(Node* child, int z);
+    void addChild(Node* child, int z, int tag);
+    void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeAllChildren(bool cleanup = true);
+    void removeFromParent(bool cleanup = true);
+    void reorderChild(Node* child, int z);
+    Node* childByTag(int tag) const;
+    const std::vector<Ptr<Node>>& children() const { return children_; }
+    size_t childCount() const { return children_.size(); }
+    Node* parent() const { return parent_; }
+
+    int zOrder() const { return z_; }
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    // --- geometry (design units; rotation in degrees, clockwise)
+    Vec2 position() const { return position_; }
+    void setPosition(Vec2 p);
+    void setPosition(float x, float y) { setPosition({x, y}); }
+    Vec2 anchorPoint() const { return anchor_; }
+    void setAnchorPoint(Vec2 a);
+    Vec2 anchorPointInPoints() const;
+    // When set, the position places the node's lower-left corner, whatever its anchor.
+    bool ignoresAnchorPointForPosition() const { return ignoreAnchor_; }
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    Size contentSize() const { return contentSize_; }
+    virtual void setContentSize(Size s);
+    float scaleX() const { return scaleX_; }
+    float scaleY() const { return scaleY_; }
+    // The uniform scale; meaningful when both axes agree.
+    float scale() const { return scaleX_; }
+    void setScale(float s);
+    void setScaleX(float s);
+    void setScaleY(float s);
+    float rotation() const { return rotation_; }
+    void setRotation(float degrees);
+    bool isVisible() const { return visible_; }
+    void setVisible(bool v) { visible_ = v; }
+
+    // --- colour (children inherit colour/opacity only from nodes that cascade them)
+    Color3 color() const { return color_; }
+    virtual void setColor(Color3 c) { color_ = c; }
+    uint8_t opacity() const { return opacity_; }
+    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    bool cascadesOpacity() const { return cascadeOpacity_; }
+    void setCascadeOpacity(bool on) { cascadeOpacity_ = on; }
+    bool cascadesColor() const { return cascadeColor_; }
+    void setCascadeColor(bool on) { cascadeColor_ = on; }
+
+    // --- transforms
+    const Affine& nodeToParentTransform() const;
+    Affine nodeToWorldTransform() const;
+    Affine worldToNodeTransform() const;
+    Vec2 convertToNodeSpace(Vec2 world) const;
+    Vec2 convertToWorldSpace(Vec2 local) const;
+    // (0, 0, content size) in the parent's space.
+    Rect boundingBox() const;
+
+    // --- life in the running scene
+    bool isRunning() const { return running_; }
+    virtual void onEnter();
+    virtual void onExit();
+    // Stops the node's actions and callbacks, and those of its subtree, for good.
+    virtual void cleanup();
+
+    // --- callbacks
+    template <class T>
+    void schedule(void (T::*fn)(float), float interval = 0, unsigned repeat = kRepeatForever,
+                  float delay = 0) {
+        scheduleSelector(static_cast<Selector>(fn), interval, repeat, delay);
+    }
+    template <class T>
+    void scheduleOnce(void (T::*fn)(float), float delay) {
+        scheduleSelector(static_cast<Selector>(fn), 0, 0, delay);
+    }
+    template <class T>
+    void unschedule(void (T::*fn)(float)) {
+        unscheduleKey(static_cast<Selector>(fn));
+    }
+    template <class T>
+    bool isScheduled(void (T::*fn)(float)) const {
+        return isScheduledKey(static_cast<Selector>(fn));
+    }
+    // A named lambda callback, for code that is not a node member.
+    void schedule(const std::string& name, TickFunction fn, float interval = 0,
+                  unsigned repeat = kRepeatForever, float delay = 0);
+    void unschedule(const std::string& name) { unscheduleKey(name); }
+    bool isScheduled(const std::string& name) const { return isScheduledKey(name); }
+    // The per-frame `update` of this node.
+    void scheduleUpdate(int priority = 0);
+    void unscheduleUpdate();
+    void unscheduleAllCallbacks();
+    virtual void update(float dt) { (void)dt; }
+    // Stops and restarts this node's callbacks and actions (not its children's).
+    void pauseSchedulerAndActions();
+    void resumeSchedulerAndActions();
+
+    // --- actions
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* actionByTag(int tag) const;
+    size_t runningActionCount() const;
+
+    // --- drawing
+    // Draws this subtree: children with z < 0, the node itself, then the rest.
+    virtual void visit(RenderContext& ctx);
+    // Draws the node's own content with the given world transform.
+    virtual void draw(RenderContext& ctx) { (void)ctx; }
+
+private:
+    void scheduleSelector(Selector sel, float interval, unsigned repeat, float delay);
+    void unscheduleKey(const TimerKey& key);
+    bool isScheduledKey(const TimerKey& key) const;
+    void insertChild(Node* child, int z);
+    void detachChild(size_t index, bool cleanup);
+    void markTransformDirty() { transformDirty_ = true; }
+
+    Node* parent_ = nullptr;
+    std::vector<Ptr<Node>> children_;
+    int z_ = 0;
+    int tag_ = kNoTag;
+    unsigned arrival_ = 0;
+
+    Vec2 position_;
+    Vec2 anchor_;
+    Size contentSize_;
+    float scaleX_ = 1, scaleY_ = 1;
+    float rotation_ = 0;
+    bool ignoreAnchor_ = false;
+    bool visible_ = true;
+    bool running_ = false;
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
+    Color3 color_ = kWhite;
+    uint8_t opacity_ = 255;
+
+    mutable Affine transform_;
+    mutable bool transformDirty_ = true;
+
+    friend class RenderContext;
+};
+
+}  // namespace eng

@@ -1,0 +1,33 @@
+#include "engine/ime.h"
+
+namespace eng {
+
+Ime& Ime::instance() {
+    static Ime ime;
+    return ime;
+}
+
+void Ime::attach(ImeDelegate* delegate) {
+    if (attached_ == delegate) return;
+    if (ImeDelegate* previous = attached_) {
+        attached_ = nullptr;
+        previous->imeDetached();
+    }
+    attached_ = delegate;
+}
+
+void Ime::detach(ImeDelegate* delegate) {
+    if (attached_ != delegate || !delegate) return;
+    attached_ = nullptr;
+    delegate->imeDetached();
+}
+
+void Ime::insertText(const std::string& text) {
+    if (attached_) attached_->insertText(text);
+}
+
+void Ime::deleteBackward() {
+    if (attached_) attached_->deleteBackward();
+}
+
+}  // namespace eng

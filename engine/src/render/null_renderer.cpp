@@ -1,0 +1,32 @@
+#include <algorithm>
+#include <string>
+
+#include "engine/render.h"
+
+namespace eng {
+
+const std::string& NullRenderer::Item::textureName() const {
+    static const std::string none;
+    return quad.texture ? quad.texture->name() : none;
+}
+
+Rect NullRenderer::Item::bounds() const {
+    float minX = quad.corners[0].x, maxX = minX, minY = quad.corners[0].y, maxY = minY;
+    for (const Vec2& p : quad.corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+void NullRenderer::beginFrame(Size) {
+    items_.clear();
+    scissor_.reset();
+    ++frames_;
+}
+
+void NullRenderer::drawQuad(const QuadCommand& quad) { items_.push_back({quad, scissor_}); }
+
+}  // namespace eng

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the normal and the sanitizer trees and runs every test in both.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+scripts/setup.sh
+
+jobs=$(nproc)
+status=0
+for variant in normal asan; do
+    dir=build
+    opts=(-DTP_WERROR=ON)
+    if [ "$variant" = asan ]; then
+        dir=build-asan
+        opts+=(-DTP_SANITIZE=ON -DTP_BENCH=OFF)
+    fi
+    echo "== $variant build ($dir)"
+    scripts/build.sh "$dir" "${opts[@]}"
+    echo "== $variant tests"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
+done
+exit $status

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/layer.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+
+namespace eng::test {
+
+// A headless engine for one test: design 480 x 320 (frame the same size), a temporary store file,
+// the recording audio back end, a captured log, a fixed random seed. Every test case runs in its
+// own process, so the engine's singletons start fresh.
+class EngineTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr long kSeed = 12345;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    Director& director() { return Director::instance(); }
+    // The scene the test builds on; run by SetUp.
+    Scene* scene() { return scene_.get(); }
+    void step(int frames = 1);
+    // Touches in design coordinates.
+    void touchDown(int id, float x, float y);
+    void touchMove(int id, float x, float y);
+    void touchUp(int id, float x, float y);
+    void touchCancel(int id, float x, float y);
+    void pressBack();
+    // Types text into the text field that has the keyboard attached, then the done key.
+    void typeText(const std::string& text);
+
+    const std::vector<NullRenderer::Item>& displayList() const { return renderer_.displayList(); }
+    std::vector<std::string> logLines() const;
+    const std::filesystem::path& tempDir() const { return tempDir_; }
+
+private:
+    Touch* touchFor(int id, bool create);
+    void dispatch(TouchPhase phase, int id, float x, float y);
+
+    NullRenderer renderer_;
+    Ptr<Scene> scene_;
+    std::vector<Ptr<Touch>> touches_;
+    std::filesystem::path tempDir_;
+};
+
+}  // namespace eng::test
