@@ -62,7 +62,14 @@ public:
     // Drops cached textures that nothing uses.
     void purgeCachedData();
 
+    // One whole frame: tick, then drawScene.
     void step(float dt);
+    // The logic of a frame: a pending scene replacement, then the scheduler. Hosts that run
+    // several logic steps per display frame tick each of them and draw once.
+    void tick(float dt);
+    // Draws the running scene into the renderer.
+    void drawScene();
+    // Logic frames run so far.
     unsigned frameCount() const { return frames_; }
 
     // --- the engine's parts
@@ -82,7 +89,6 @@ public:
 private:
     Director();
     void applyPendingScene();
-    void draw();
 
     Size frame_{480, 320};
     Size design_{480, 320};

@@ -126,13 +126,18 @@ void Director::setRenderer(Renderer* renderer) {
 
 void Director::step(float dt) {
     if (ended_) return;
+    tick(dt);
+    drawScene();
+}
+
+void Director::tick(float dt) {
+    if (ended_) return;
     applyPendingScene();
     if (!paused_) scheduler_->tick(dt);
-    draw();
     ++frames_;
 }
 
-void Director::draw() {
+void Director::drawScene() {
     renderer_->beginFrame(design_);
     if (running_) {
         RenderContext ctx(*renderer_);
