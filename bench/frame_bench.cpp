@@ -22,8 +22,9 @@ void BM_FrameOf10000Sprites(benchmark::State& state) {
         auto sprite = Sprite::createWithTexture(texture.get(), {0, 0, 32, 32});
         sprite->setPosition(float(i % 480), float((i / 480) * 16 % 320));
         sprite->setRotation(float(i % 360));
-        if (i % 10 == 0) sprite->runAction(RepeatForever::create(Sequence::create(
-            {MoveBy::create(1.0f, {32, 0}), MoveBy::create(1.0f, {-32, 0})})));
+        if (i % 10 == 0)
+            sprite->runAction(RepeatForever::create(
+                Sequence::create({MoveBy::create(1.0f, {32, 0}), MoveBy::create(1.0f, {-32, 0})})));
         layer->addChild(sprite, i % 7);
     }
     for (auto _ : state) d.step(1.0f / 60.0f);

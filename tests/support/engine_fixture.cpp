@@ -1,7 +1,7 @@
 #include "engine_fixture.h"
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 #include "engine/ime.h"
 #include "engine/log.h"
@@ -9,8 +9,7 @@
 namespace eng::test {
 
 void EngineTest::SetUp() {
-    tempDir_ = std::filesystem::temp_directory_path() /
-               ("tp-test-" + std::to_string(::getpid()));
+    tempDir_ = std::filesystem::temp_directory_path() / ("tp-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(tempDir_);
     log::setEcho(false);
     log::clear();
@@ -58,20 +57,30 @@ void EngineTest::dispatch(TouchPhase phase, int id, float x, float y) {
         std::erase_if(touches_, [t](const auto& p) { return p.get() == t; });
 }
 
-void EngineTest::touchDown(int id, float x, float y) { dispatch(TouchPhase::Began, id, x, y); }
-void EngineTest::touchMove(int id, float x, float y) { dispatch(TouchPhase::Moved, id, x, y); }
-void EngineTest::touchUp(int id, float x, float y) { dispatch(TouchPhase::Ended, id, x, y); }
+void EngineTest::touchDown(int id, float x, float y) {
+    dispatch(TouchPhase::Began, id, x, y);
+}
+void EngineTest::touchMove(int id, float x, float y) {
+    dispatch(TouchPhase::Moved, id, x, y);
+}
+void EngineTest::touchUp(int id, float x, float y) {
+    dispatch(TouchPhase::Ended, id, x, y);
+}
 void EngineTest::touchCancel(int id, float x, float y) {
     dispatch(TouchPhase::Cancelled, id, x, y);
 }
 
-void EngineTest::pressBack() { director().keypadDispatcher().dispatchBack(); }
+void EngineTest::pressBack() {
+    director().keypadDispatcher().dispatchBack();
+}
 
 void EngineTest::typeText(const std::string& text) {
     Ime::instance().insertText(text);
     Ime::instance().insertText("\n");
 }
 
-std::vector<std::string> EngineTest::logLines() const { return log::lines(); }
+std::vector<std::string> EngineTest::logLines() const {
+    return log::lines();
+}
 
 }  // namespace eng::test

@@ -17,7 +17,7 @@ namespace eng::test {
 // the recording audio back end, a captured log, a fixed random seed. Every test case runs in its
 // own process, so the engine's singletons start fresh.
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kFrame = 1.0f / 60.0f;
     static constexpr long kSeed = 12345;
 
@@ -41,7 +41,7 @@ protected:
     std::vector<std::string> logLines() const;
     const std::filesystem::path& tempDir() const { return tempDir_; }
 
-private:
+  private:
     Touch* touchFor(int id, bool create);
     void dispatch(TouchPhase phase, int id, float x, float y);
 

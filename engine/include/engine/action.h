@@ -13,7 +13,7 @@ namespace eng {
 // Something that changes a node over time. An action runs on one target at a time; the action
 // manager steps it once a frame while its target is in the running scene.
 class Action : public Ref {
-public:
+  public:
     virtual void startWithTarget(Node* target) { target_ = target; }
     virtual void stop() { target_ = nullptr; }
     virtual void step(float dt) = 0;
@@ -23,10 +23,10 @@ public:
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
 
-private:
+  private:
     int tag_ = kNoTag;
 };
 
@@ -34,7 +34,7 @@ private:
 // double precision and a small tolerance absorbs float frame steps, so a 1 s action at 60 fps
 // finishes exactly on its 60th frame.
 class TimedAction : public Action {
-public:
+  public:
     explicit TimedAction(float duration) : duration_(duration) {}
     float duration() const { return duration_; }
     void startWithTarget(Node* target) override;
@@ -44,17 +44,17 @@ public:
     float overshoot() const;
     virtual void update(float t) = 0;
 
-protected:
+  protected:
     double elapsed_ = 0;
 
-private:
+  private:
     float duration_;
     bool started_ = false;
 };
 
 // Stepped by the director every frame, before the scheduler's callbacks.
 class ActionManager {
-public:
+  public:
     ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
@@ -70,7 +70,7 @@ public:
     void resumeTarget(const Node* target);
     void update(float dt);
 
-private:
+  private:
     struct Element {
         Node* target = nullptr;
         bool paused = false;

@@ -8,7 +8,7 @@ namespace eng {
 
 // Sprite frames shown one after another, each for `delay` seconds.
 class Animation : public Ref {
-public:
+  public:
     Animation(std::vector<Ptr<SpriteFrame>> frames, float delay)
         : frames_(std::move(frames)), delay_(delay) {}
     static Ptr<Animation> create(std::vector<Ptr<SpriteFrame>> frames, float delay) {
@@ -27,7 +27,7 @@ public:
     bool restoresOriginalFrame() const { return restoreOriginal_; }
     void setRestoreOriginalFrame(bool on) { restoreOriginal_ = on; }
 
-private:
+  private:
     std::vector<Ptr<SpriteFrame>> frames_;
     float delay_;
     bool restoreOriginal_ = false;

@@ -17,7 +17,7 @@ namespace eng {
 // Runs the scenes. One frame per `step`: a pending scene replacement, then the scheduler
 // (actions first, then callbacks), then drawing.
 class Director {
-public:
+  public:
     static Director& instance();
     // Whether the director has been created (so destructors need not create it).
     static bool exists();
@@ -86,7 +86,7 @@ public:
     // Used by FadeTransition when its fade is over.
     void finishTransition(FadeTransition* transition);
 
-private:
+  private:
     Director();
     void applyPendingScene();
 

@@ -6,7 +6,7 @@ namespace eng {
 
 // Something that takes typed text while the on-screen keyboard is attached to it.
 class ImeDelegate {
-public:
+  public:
     virtual ~ImeDelegate() = default;
     // Text typed by the user; "\n" is the keyboard's done key.
     virtual void insertText(const std::string& text) = 0;
@@ -17,7 +17,7 @@ public:
 
 // The one keyboard: hosts send typed text here and it goes to the attached delegate.
 class Ime {
-public:
+  public:
     static Ime& instance();
 
     void attach(ImeDelegate* delegate);
@@ -28,7 +28,7 @@ public:
     void insertText(const std::string& text);
     void deleteBackward();
 
-private:
+  private:
     ImeDelegate* attached_ = nullptr;
 };
 

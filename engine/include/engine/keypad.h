@@ -7,7 +7,7 @@
 namespace eng {
 
 class KeypadDelegate {
-public:
+  public:
     virtual ~KeypadDelegate() = default;
     virtual void keyBackClicked() {}
     virtual Ref* keypadDelegateObject() { return nullptr; }
@@ -16,13 +16,13 @@ public:
 // Delivers the back key to every registered delegate, in order of registration. Changes while
 // the key is being delivered are safe.
 class KeypadDispatcher {
-public:
+  public:
     void add(KeypadDelegate* delegate);
     void remove(KeypadDelegate* delegate);
     bool has(const KeypadDelegate* delegate) const;
     void dispatchBack();
 
-private:
+  private:
     std::vector<KeypadDelegate*> delegates_;
 };
 

@@ -11,7 +11,7 @@ class Layer : public Node,
               public StandardTouchDelegate,
               public TargetedTouchDelegate,
               public KeypadDelegate {
-public:
+  public:
     Layer();
     ~Layer() override;
     static Ptr<Layer> create() { return make<Layer>(); }
@@ -32,7 +32,7 @@ public:
     Ref* touchDelegateObject() override { return this; }
     Ref* keypadDelegateObject() override { return this; }
 
-private:
+  private:
     void unregisterTouches();
     bool touchEnabled_ = false;
     bool keypadEnabled_ = false;
@@ -40,7 +40,7 @@ private:
 
 // A layer filled with one colour.
 class ColorLayer : public Layer {
-public:
+  public:
     ColorLayer(Color4 color, Size size);
     explicit ColorLayer(Color4 color);
     static Ptr<ColorLayer> create(Color4 color) { return make<ColorLayer>(color); }

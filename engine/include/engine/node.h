@@ -19,7 +19,7 @@ inline constexpr int kNoTag = INT_MIN;
 // The parent holds a reference to each child. Scheduled callbacks and actions of a node run only
 // while it is in the running scene; removal "with cleanup" stops them for good.
 class Node : public Ref {
-public:
+  public:
     Node();
     ~Node() override;
 
@@ -139,7 +139,7 @@ public:
     // Draws the node's own content with the given world transform.
     virtual void draw(RenderContext& ctx) { (void)ctx; }
 
-private:
+  private:
     void scheduleSelector(Selector sel, float interval, unsigned repeat, float delay);
     void unscheduleKey(const TimerKey& key);
     bool isScheduledKey(const TimerKey& key) const;

@@ -8,7 +8,7 @@ namespace eng {
 // Base of every engine object that is shared by reference. An object starts with no owner; it
 // lives while a parent node, a container or a Ptr holds it, and is deleted by its last release.
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -18,18 +18,18 @@ public:
     }
     int32_t refCount() const { return refs_; }
 
-protected:
+  protected:
     Ref() = default;
     virtual ~Ref() = default;
 
-private:
+  private:
     int32_t refs_ = 0;
 };
 
 // Intrusive smart pointer: holding a Ptr keeps the object alive.
 template <class T>
 class Ptr {
-public:
+  public:
     Ptr() = default;
     Ptr(std::nullptr_t) {}
     Ptr(T* p) : p_(p) {
@@ -55,7 +55,7 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
     operator T*() const { return p_; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

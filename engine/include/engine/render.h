@@ -14,8 +14,8 @@ class Node;
 // One textured quad in world design units. A quad without a texture is filled with its colour.
 struct QuadCommand {
     Ptr<Texture> texture;
-    Rect source;           // texture pixels, origin at the image's top left
-    Vec2 corners[4];       // bottom left, bottom right, top left, top right
+    Rect source;      // texture pixels, origin at the image's top left
+    Vec2 corners[4];  // bottom left, bottom right, top left, top right
     Color3 color = kWhite;
     uint8_t opacity = 255;
     bool flipX = false, flipY = false;
@@ -24,7 +24,7 @@ struct QuadCommand {
 // The drawing back end. Quads arrive in draw order; a scissor rectangle (world design units)
 // clips every quad that follows until it is switched off.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void beginFrame(Size designSize) { (void)designSize; }
     virtual void drawQuad(const QuadCommand& quad) = 0;
@@ -34,7 +34,7 @@ public:
 
 // Records the frame as a display list, for tests and headless runs.
 class NullRenderer : public Renderer {
-public:
+  public:
     struct Item {
         QuadCommand quad;
         std::optional<Rect> scissor;
@@ -48,7 +48,7 @@ public:
     const std::vector<Item>& displayList() const { return items_; }
     unsigned framesDrawn() const { return frames_; }
 
-private:
+  private:
     std::vector<Item> items_;
     std::optional<Rect> scissor_;
     unsigned frames_ = 0;
@@ -56,7 +56,7 @@ private:
 
 // State of one drawing pass: the world transform and inherited colour of the node being drawn.
 class RenderContext {
-public:
+  public:
     explicit RenderContext(Renderer& renderer) : renderer_(&renderer) {}
 
     Renderer& renderer() const { return *renderer_; }
@@ -65,8 +65,8 @@ public:
     Color3 displayedColor() const { return top().color; }
 
     // Draws `local` (node space) from `source` of `texture` with the node's displayed colour.
-    void drawRect(const Texture* texture, const Rect& source, const Rect& local,
-                  bool flipX = false, bool flipY = false);
+    void drawRect(const Texture* texture, const Rect& source, const Rect& local, bool flipX = false,
+                  bool flipY = false);
     void setScissor(const std::optional<Rect>& worldRect);
     const std::optional<Rect>& scissor() const { return scissor_; }
 
@@ -74,12 +74,12 @@ public:
     void push(const Node& node);
     void pop() { stack_.pop_back(); }
 
-private:
+  private:
     struct Frame {
         Affine world;
-        uint8_t opacity = 255;       // the node's own displayed opacity
+        uint8_t opacity = 255;  // the node's own displayed opacity
         Color3 color = kWhite;
-        uint8_t passOpacity = 255;   // what the node hands to its children
+        uint8_t passOpacity = 255;  // what the node hands to its children
         Color3 passColor = kWhite;
     };
     const Frame& top() const { return stack_.back(); }

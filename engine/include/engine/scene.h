@@ -6,7 +6,7 @@ namespace eng {
 
 // The root of what is on screen: a node the size of the design screen.
 class Scene : public Node {
-public:
+  public:
     Scene();
     static Ptr<Scene> create() { return make<Scene>(); }
 };
@@ -14,7 +14,7 @@ public:
 // Fades the outgoing scene to a colour, then the incoming one in from it. Both scenes run their
 // callbacks during the fade; the outgoing one leaves when it ends. Touches are off meanwhile.
 class FadeTransition : public Scene {
-public:
+  public:
     FadeTransition(float duration, Scene* incoming, Scene* outgoing, Color3 color);
     Scene* incoming() const { return in_.get(); }
     Scene* outgoing() const { return out_.get(); }
@@ -25,7 +25,7 @@ public:
     void update(float dt) override;
     void visit(RenderContext& ctx) override;
 
-private:
+  private:
     float duration_;
     double elapsed_ = 0;
     Ptr<Scene> in_, out_;

@@ -26,7 +26,7 @@ inline constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
 // every third frame and a 0.07 s one on average every 4.2 frames. Targets are identified by
 // address and not retained; a target unschedules everything before it dies (nodes do).
 class Scheduler {
-public:
+  public:
     Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -56,7 +56,7 @@ public:
     // Time tolerance under which an interval counts as elapsed (absorbs float steps of 1/60 s).
     static constexpr double kTolerance = 1e-4;
 
-private:
+  private:
     struct Entry;
     struct TargetInfo;
     TargetInfo& info(const void* target);

@@ -10,7 +10,7 @@ namespace eng {
 
 // A rectangle of a texture (in pixels, origin at the image's top left).
 class SpriteFrame : public Ref {
-public:
+  public:
     SpriteFrame(Texture* texture, const Rect& rect) : texture_(texture), rect_(rect) {}
     static Ptr<SpriteFrame> create(Texture* texture, const Rect& rect) {
         return make<SpriteFrame>(texture, rect);
@@ -21,14 +21,14 @@ public:
     Texture* texture() const { return texture_.get(); }
     const Rect& rect() const { return rect_; }
 
-private:
+  private:
     Ptr<Texture> texture_;
     Rect rect_;
 };
 
 // Sprite frames by name. Purging drops only the cache's references.
 class SpriteFrameCache {
-public:
+  public:
     void add(const std::string& name, SpriteFrame* frame);
     SpriteFrame* find(const std::string& name) const;
     void remove(const std::string& name);
@@ -36,14 +36,14 @@ public:
     void removeAllSpriteFrames();
     size_t size() const { return frames_.size(); }
 
-private:
+  private:
     std::unordered_map<std::string, Ptr<SpriteFrame>> frames_;
 };
 
 // A node showing a rectangle of a texture. Its content size is the rectangle's size; the anchor
 // point is the centre.
 class Sprite : public Node {
-public:
+  public:
     Sprite();
 
     // A sprite of a whole image file. When the file is missing the sprite is empty (nothing is
@@ -72,7 +72,7 @@ public:
 
     void draw(RenderContext& ctx) override;
 
-private:
+  private:
     Ptr<Texture> texture_;
     Rect rect_;
     bool flipX_ = false, flipY_ = false;

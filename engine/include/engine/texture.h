@@ -13,7 +13,7 @@ namespace eng {
 
 // An RGBA image in memory (rows from the top). Renderers upload it and keep their own handle.
 class Texture : public Ref {
-public:
+  public:
     Texture(std::string name, int width, int height, std::vector<uint8_t> rgba);
     ~Texture() override;
 
@@ -32,7 +32,7 @@ public:
     // Called for every texture as it is destroyed, so a renderer can free its handle.
     static std::function<void(Texture&)> destroyHook;
 
-private:
+  private:
     std::string name_;
     int width_, height_;
     std::vector<uint8_t> pixels_;
@@ -46,7 +46,7 @@ bool decodePng(const std::vector<uint8_t>& bytes, int& width, int& height,
 // Textures by file name. Purging drops only the cache's references: a texture that a sprite
 // still uses stays alive and is cached again when next asked for.
 class TextureCache {
-public:
+  public:
     // The texture of an image file (through the file lookup); null, with a log line, when the
     // file is missing or unreadable.
     Ptr<Texture> addImage(const std::string& file);
@@ -58,7 +58,7 @@ public:
     // Every texture the cache holds (e.g. to upload them again after a context loss).
     std::vector<Texture*> textures() const;
 
-private:
+  private:
     std::unordered_map<std::string, Ptr<Texture>> textures_;
 };
 

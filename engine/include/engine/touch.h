@@ -11,7 +11,7 @@ namespace eng {
 // One finger. Locations are in view coordinates (frame pixels, origin top left); `location()`
 // converts to design units (origin bottom left).
 class Touch : public Ref {
-public:
+  public:
     explicit Touch(int id) : id_(id) {}
     int id() const { return id_; }
     Vec2 locationInView() const { return view_; }
@@ -28,7 +28,7 @@ public:
         view_ = view;
     }
 
-private:
+  private:
     int id_;
     Vec2 view_, previousView_, startView_;
 };
@@ -37,7 +37,7 @@ using TouchList = std::vector<Touch*>;
 
 // Receives every touch that no targeted delegate swallowed, as sets.
 class StandardTouchDelegate {
-public:
+  public:
     virtual ~StandardTouchDelegate() = default;
     virtual void touchesBegan(const TouchList&) {}
     virtual void touchesMoved(const TouchList&) {}
@@ -49,7 +49,7 @@ public:
 
 // Sees one touch at a time; the rest of a touch goes to it only if it claimed it in touchBegan.
 class TargetedTouchDelegate {
-public:
+  public:
     virtual ~TargetedTouchDelegate() = default;
     virtual bool touchBegan(Touch*) { return false; }
     virtual void touchMoved(Touch*) {}
@@ -65,7 +65,7 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 // keeps the touches it claimed from everyone after it. Delegates may be added and removed while
 // a touch is being dispatched: removal takes effect at once, additions after the dispatch.
 class TouchDispatcher {
-public:
+  public:
     TouchDispatcher();
     ~TouchDispatcher();
 
@@ -82,7 +82,7 @@ public:
 
     void dispatch(TouchPhase phase, const TouchList& touches);
 
-private:
+  private:
     struct Handler;
     void insert(std::shared_ptr<Handler> h);
     void flushPending();

@@ -66,7 +66,9 @@ void Sequence::step(float dt) {
     }
 }
 
-bool Sequence::isDone() const { return current_ >= actions_.size(); }
+bool Sequence::isDone() const {
+    return current_ >= actions_.size();
+}
 
 void Sequence::stop() {
     if (current_ < actions_.size()) actions_[current_]->stop();
@@ -99,8 +101,9 @@ void Animate::startWithTarget(Node* target) {
     TimedAction::startWithTarget(target);
     shown_ = -1;
     auto* sprite = dynamic_cast<Sprite*>(target);
-    original_ = (sprite && animation_ && animation_->restoresOriginalFrame()) ? sprite->displayFrame()
-                                                                             : nullptr;
+    original_ = (sprite && animation_ && animation_->restoresOriginalFrame())
+                    ? sprite->displayFrame()
+                    : nullptr;
 }
 
 void Animate::stop() {

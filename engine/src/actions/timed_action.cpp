@@ -23,6 +23,8 @@ bool TimedAction::isDone() const {
     return started_ && elapsed_ + Scheduler::kTolerance >= double(duration_);
 }
 
-float TimedAction::overshoot() const { return float(std::max(0.0, elapsed_ - double(duration_))); }
+float TimedAction::overshoot() const {
+    return float(std::max(0.0, elapsed_ - double(duration_)));
+}
 
 }  // namespace eng

@@ -11,7 +11,9 @@ Director& Director::instance() {
     return *theDirector;
 }
 
-bool Director::exists() { return theDirector != nullptr; }
+bool Director::exists() {
+    return theDirector != nullptr;
+}
 
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
@@ -26,8 +28,12 @@ Director::Director()
     scheduler_->scheduleUpdate(actions_.get(), INT_MIN, [this](float dt) { actions_->update(dt); });
 }
 
-void Director::setFrameSize(Size pixels) { frame_ = pixels; }
-void Director::setDesignResolution(Size units) { design_ = units; }
+void Director::setFrameSize(Size pixels) {
+    frame_ = pixels;
+}
+void Director::setDesignResolution(Size units) {
+    design_ = units;
+}
 
 Vec2 Director::scale() const {
     return {frame_.width / design_.width, frame_.height / design_.height};
@@ -104,8 +110,12 @@ void Director::applyPendingScene() {
     if (!entered) running_->onEnter();
 }
 
-void Director::pause() { paused_ = true; }
-void Director::resume() { paused_ = false; }
+void Director::pause() {
+    paused_ = true;
+}
+void Director::resume() {
+    paused_ = false;
+}
 
 void Director::end() {
     ended_ = true;
@@ -118,7 +128,9 @@ void Director::end() {
     }
 }
 
-void Director::purgeCachedData() { textures_->removeUnusedTextures(); }
+void Director::purgeCachedData() {
+    textures_->removeUnusedTextures();
+}
 
 void Director::setRenderer(Renderer* renderer) {
     renderer_ = renderer ? renderer : nullRenderer_.get();

@@ -16,8 +16,12 @@ unsigned nextArrival() {
     return ++counter;
 }
 
-Scheduler& scheduler() { return Director::instance().scheduler(); }
-ActionManager& actions() { return Director::instance().actionManager(); }
+Scheduler& scheduler() {
+    return Director::instance().scheduler();
+}
+ActionManager& actions() {
+    return Director::instance().actionManager();
+}
 
 }  // namespace
 
@@ -37,8 +41,12 @@ Node::~Node() {
 
 // --- tree
 
-void Node::addChild(Node* child) { addChild(child, child ? child->z_ : 0, child ? child->tag_ : kNoTag); }
-void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->tag_ : kNoTag); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->z_ : 0, child ? child->tag_ : kNoTag);
+}
+void Node::addChild(Node* child, int z) {
+    addChild(child, z, child ? child->tag_ : kNoTag);
+}
 
 void Node::addChild(Node* child, int z, int tag) {
     if (!child || child->parent_ || child == this) return;
@@ -167,9 +175,15 @@ Affine Node::nodeToWorldTransform() const {
     return m;
 }
 
-Affine Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
-Vec2 Node::convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().apply(world); }
-Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
+Affine Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverse();
+}
+Vec2 Node::convertToNodeSpace(Vec2 world) const {
+    return worldToNodeTransform().apply(world);
+}
+Vec2 Node::convertToWorldSpace(Vec2 local) const {
+    return nodeToWorldTransform().apply(local);
+}
 
 Rect Node::boundingBox() const {
     return nodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
@@ -224,8 +238,12 @@ void Node::schedule(const std::string& name, TickFunction fn, float interval, un
         interval, repeat, delay, !running_);
 }
 
-void Node::unscheduleKey(const TimerKey& key) { scheduler().unschedule(this, key); }
-bool Node::isScheduledKey(const TimerKey& key) const { return scheduler().isScheduled(this, key); }
+void Node::unscheduleKey(const TimerKey& key) {
+    scheduler().unschedule(this, key);
+}
+bool Node::isScheduledKey(const TimerKey& key) const {
+    return scheduler().isScheduled(this, key);
+}
 
 void Node::scheduleUpdate(int priority) {
     scheduler().scheduleUpdate(
@@ -237,8 +255,12 @@ void Node::scheduleUpdate(int priority) {
         !running_);
 }
 
-void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
-void Node::unscheduleAllCallbacks() { scheduler().unscheduleAll(this); }
+void Node::unscheduleUpdate() {
+    scheduler().unscheduleUpdate(this);
+}
+void Node::unscheduleAllCallbacks() {
+    scheduler().unscheduleAll(this);
+}
 
 void Node::pauseSchedulerAndActions() {
     scheduler().pauseTarget(this);
@@ -256,11 +278,21 @@ Action* Node::runAction(Action* action) {
     if (action) actions().addAction(action, this, !running_);
     return action;
 }
-void Node::stopAllActions() { actions().removeAllActions(this); }
-void Node::stopAction(Action* action) { actions().removeAction(action); }
-void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
-Action* Node::actionByTag(int tag) const { return actions().actionByTag(tag, this); }
-size_t Node::runningActionCount() const { return actions().runningActionCount(this); }
+void Node::stopAllActions() {
+    actions().removeAllActions(this);
+}
+void Node::stopAction(Action* action) {
+    actions().removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    actions().removeActionByTag(tag, this);
+}
+Action* Node::actionByTag(int tag) const {
+    return actions().actionByTag(tag, this);
+}
+size_t Node::runningActionCount() const {
+    return actions().runningActionCount(this);
+}
 
 // --- drawing
 

@@ -8,7 +8,9 @@ void KeypadDispatcher::add(KeypadDelegate* delegate) {
     if (delegate && !has(delegate)) delegates_.push_back(delegate);
 }
 
-void KeypadDispatcher::remove(KeypadDelegate* delegate) { std::erase(delegates_, delegate); }
+void KeypadDispatcher::remove(KeypadDelegate* delegate) {
+    std::erase(delegates_, delegate);
+}
 
 bool KeypadDispatcher::has(const KeypadDelegate* delegate) const {
     return std::find(delegates_.begin(), delegates_.end(), delegate) != delegates_.end();

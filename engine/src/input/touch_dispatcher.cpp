@@ -5,9 +5,15 @@
 
 namespace eng {
 
-Vec2 Touch::location() const { return Director::instance().viewToDesign(view_); }
-Vec2 Touch::previousLocation() const { return Director::instance().viewToDesign(previousView_); }
-Vec2 Touch::startLocation() const { return Director::instance().viewToDesign(startView_); }
+Vec2 Touch::location() const {
+    return Director::instance().viewToDesign(view_);
+}
+Vec2 Touch::previousLocation() const {
+    return Director::instance().viewToDesign(previousView_);
+}
+Vec2 Touch::startLocation() const {
+    return Director::instance().viewToDesign(startView_);
+}
 
 struct TouchDispatcher::Handler {
     const void* key = nullptr;
@@ -151,10 +157,18 @@ void TouchDispatcher::dispatch(TouchPhase phase, const TouchList& touches) {
             if (h->dead) continue;
             Ptr<Ref> keep(h->object());
             switch (phase) {
-                case TouchPhase::Began: h->standard->touchesBegan(remaining); break;
-                case TouchPhase::Moved: h->standard->touchesMoved(remaining); break;
-                case TouchPhase::Ended: h->standard->touchesEnded(remaining); break;
-                case TouchPhase::Cancelled: h->standard->touchesCancelled(remaining); break;
+                case TouchPhase::Began:
+                    h->standard->touchesBegan(remaining);
+                    break;
+                case TouchPhase::Moved:
+                    h->standard->touchesMoved(remaining);
+                    break;
+                case TouchPhase::Ended:
+                    h->standard->touchesEnded(remaining);
+                    break;
+                case TouchPhase::Cancelled:
+                    h->standard->touchesCancelled(remaining);
+                    break;
             }
         }
     }

@@ -10,22 +10,30 @@ Ptr<SpriteFrame> SpriteFrame::create(const std::string& file, const Rect& rect) 
     return texture ? create(texture.get(), rect) : nullptr;
 }
 
-void SpriteFrameCache::add(const std::string& name, SpriteFrame* frame) { frames_[name] = frame; }
+void SpriteFrameCache::add(const std::string& name, SpriteFrame* frame) {
+    frames_[name] = frame;
+}
 
 SpriteFrame* SpriteFrameCache::find(const std::string& name) const {
     auto it = frames_.find(name);
     return it == frames_.end() ? nullptr : it->second.get();
 }
 
-void SpriteFrameCache::remove(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::remove(const std::string& name) {
+    frames_.erase(name);
+}
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
     std::erase_if(frames_, [](const auto& kv) { return kv.second->refCount() == 1; });
 }
 
-void SpriteFrameCache::removeAllSpriteFrames() { frames_.clear(); }
+void SpriteFrameCache::removeAllSpriteFrames() {
+    frames_.clear();
+}
 
-Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 Ptr<Sprite> Sprite::create(const std::string& file) {
     Ptr<Texture> texture = Director::instance().textureCache().addImage(file);
@@ -59,7 +67,9 @@ Ptr<Sprite> Sprite::createWithFrameName(const std::string& name) {
     return createWithFrame(Director::instance().spriteFrameCache().find(name));
 }
 
-void Sprite::setTexture(Texture* texture) { texture_ = texture; }
+void Sprite::setTexture(Texture* texture) {
+    texture_ = texture;
+}
 
 void Sprite::setTextureRect(const Rect& rect) {
     rect_ = rect;
@@ -72,7 +82,9 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
     setTextureRect(frame->rect());
 }
 
-Ptr<SpriteFrame> Sprite::displayFrame() const { return SpriteFrame::create(texture_.get(), rect_); }
+Ptr<SpriteFrame> Sprite::displayFrame() const {
+    return SpriteFrame::create(texture_.get(), rect_);
+}
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
     return frame && frame->texture() == texture_.get() && frame->rect() == rect_;

@@ -27,6 +27,8 @@ void NullRenderer::beginFrame(Size) {
     ++frames_;
 }
 
-void NullRenderer::drawQuad(const QuadCommand& quad) { items_.push_back({quad, scissor_}); }
+void NullRenderer::drawQuad(const QuadCommand& quad) {
+    items_.push_back({quad, scissor_});
+}
 
 }  // namespace eng

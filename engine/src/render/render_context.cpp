@@ -4,8 +4,12 @@
 namespace eng {
 namespace {
 
-uint8_t mul(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * b + 127) / 255); }
-Color3 mul(Color3 a, Color3 b) { return {mul(a.r, b.r), mul(a.g, b.g), mul(a.b, b.b)}; }
+uint8_t mul(uint8_t a, uint8_t b) {
+    return uint8_t((unsigned(a) * b + 127) / 255);
+}
+Color3 mul(Color3 a, Color3 b) {
+    return {mul(a.r, b.r), mul(a.g, b.g), mul(a.b, b.b)};
+}
 
 }  // namespace
 

@@ -71,13 +71,17 @@ Texture* TextureCache::find(const std::string& file) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::add(const std::string& key, Texture* texture) { textures_[key] = texture; }
+void TextureCache::add(const std::string& key, Texture* texture) {
+    textures_[key] = texture;
+}
 
 void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_, [](const auto& kv) { return kv.second->refCount() == 1; });
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 std::vector<Texture*> TextureCache::textures() const {
     std::vector<Texture*> out;
