@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/scene.h"
+
+namespace headless {
+
+// A small scene that shows the engine at work until the game's own scenes exist: a sprite that
+// slides back and forth, and a layer that logs touches and the back key.
+eng::Ptr<eng::Scene> makeDemoScene();
+
+}  // namespace headless

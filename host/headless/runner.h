@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ref.h"
+#include "engine/touch.h"
+#include "script.h"
+
+namespace headless {
+
+// Drives the engine from a parsed script at 60 frames a second and writes one JSON line per
+// "dump". Sections of the dump come from the host: each is a name and a function that returns
+// its JSON value.
+class Runner {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void addSection(std::string name, std::function<std::string()> json);
+    // Runs every command in order; returns the process exit status.
+    int run(const std::vector<Command>& commands, std::ostream& out);
+
+private:
+    void touch(eng::TouchPhase phase, int id, float x, float y);
+    void frames(long count);
+    std::string dump() const;
+
+    std::vector<std::pair<std::string, std::function<std::string()>>> sections_;
+    std::vector<eng::Ptr<eng::Touch>> touches_;
+};
+
+}  // namespace headless

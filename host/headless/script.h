@@ -1,0 +1,26 @@
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+// One line of a run script, e.g. "frames 10", "down 0 240 160", "text hello world".
+struct Command {
+    std::string name;
+    std::vector<std::string> args;  // for "text": the rest of the line as one argument
+    int line = 0;
+};
+
+struct ParseResult {
+    std::vector<Command> commands;
+    std::string error;  // empty when the whole script is valid
+};
+
+// Reads a script: one command a line, '#' starts a comment, blank lines are skipped. Every
+// command is checked for its name and argument count and types before anything runs.
+ParseResult parseScript(std::istream& in);
+
+}  // namespace headless
