@@ -11,14 +11,14 @@ namespace {
 using namespace eng;
 
 class DemoLayer : public Layer {
-public:
+  public:
     DemoLayer() {
         setTouchEnabled(true);
         setKeypadEnabled(true);
         auto ship = Sprite::create("itembox.png", {0, 0, 32, 32});
         ship->setPosition(240, 144);
-        ship->runAction(RepeatForever::create(Sequence::create(
-            {MoveBy::create(1.0f, {96, 0}), MoveBy::create(1.0f, {-96, 0})})));
+        ship->runAction(RepeatForever::create(
+            Sequence::create({MoveBy::create(1.0f, {96, 0}), MoveBy::create(1.0f, {-96, 0})})));
         addChild(ship, 0, 1);
     }
     void touchesBegan(const TouchList& touches) override {

@@ -76,7 +76,9 @@ int main(int argc, char** argv) {
 
     eng::log::setEcho(false);
     srand48(seed);
-    if (!data.empty()) eng::KeyValueStore::instance().setPath(std::filesystem::path(data) / eng::KeyValueStore::kFileName);
+    if (!data.empty())
+        eng::KeyValueStore::instance().setPath(std::filesystem::path(data) /
+                                               eng::KeyValueStore::kFileName);
     if (!lang.empty()) eng::setDeviceLanguage(lang);
 
     eng::Director& director = eng::Director::instance();
@@ -88,7 +90,8 @@ int main(int argc, char** argv) {
     headless::Runner runner;
     runner.addSection("scene", [] { return headless::jsonString("demo"); });
     runner.addSection("quads", [&director] {
-        return std::to_string(static_cast<eng::NullRenderer&>(director.renderer()).displayList().size());
+        return std::to_string(
+            static_cast<eng::NullRenderer&>(director.renderer()).displayList().size());
     });
     runner.addSection("log", logSection);
     int status = runner.run(script.commands, std::cout);

@@ -16,14 +16,14 @@ namespace headless {
 // "dump". Sections of the dump come from the host: each is a name and a function that returns
 // its JSON value.
 class Runner {
-public:
+  public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void addSection(std::string name, std::function<std::string()> json);
     // Runs every command in order; returns the process exit status.
     int run(const std::vector<Command>& commands, std::ostream& out);
 
-private:
+  private:
     void touch(eng::TouchPhase phase, int id, float x, float y);
     void frames(long count);
     std::string dump() const;

@@ -147,5 +147,37 @@ TEST_F(NodeTest, SpriteQuadCoversItsBoxInWorldSpace) {
     EXPECT_EQ(displayList()[0].quad.source, Rect(0, 0, 32, 16));
 }
 
+// A list that clips to its own box and skips children outside it, as scroll lists do.
+struct ClippedList : Node {
+    void visit(RenderContext& ctx) override {
+        Rect clip =
+            nodeToWorldTransform().applyToRect({0, 0, contentSize().width, contentSize().height});
+        ctx.push(*this);
+        ctx.setScissor(clip);
+        for (const auto& child : children())
+            if (Rect(0, 0, contentSize().width, contentSize().height)
+                    .intersects(child->boundingBox()))
+                child->visit(ctx);
+        ctx.setScissor(std::nullopt);
+        ctx.pop();
+    }
+};
+
+TEST_F(NodeTest, ANodeCanDrawItsOwnSubtreeUnderAScissor) {
+    auto list = make<ClippedList>();
+    list->setContentSize({100, 50});
+    list->setPosition(20, 30);
+    list->addChild(namedSprite("inside"));
+    list->children()[0]->setPosition(10, 10);
+    list->addChild(namedSprite("outside"));
+    list->children()[1]->setPosition(300, 10);
+    scene()->addChild(list);
+    scene()->addChild(namedSprite("after"), 1);
+    step();
+    ASSERT_EQ(drawnNames(displayList()), (std::vector<std::string>{"inside", "after"}));
+    EXPECT_EQ(displayList()[0].scissor, Rect(20, 30, 100, 50));
+    EXPECT_EQ(displayList()[1].scissor, std::nullopt);
+}
+
 }  // namespace
 }  // namespace eng::test

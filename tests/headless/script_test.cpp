@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "script.h"
+
+namespace headless {
+namespace {
+
+ParseResult parse(const std::string& text) {
+    std::istringstream in(text);
+    return parseScript(in);
+}
+
+TEST(ScriptTest, ReadsCommandsCommentsAndText) {
+    auto r = parse("# a run\nframes 3\n\ndown 0 240.5 160 # finger\ntext  two words\nback\n");
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.commands.size(), 4u);
+    EXPECT_EQ(r.commands[0].name, "frames");
+    EXPECT_EQ(r.commands[1].args, (std::vector<std::string>{"0", "240.5", "160"}));
+    EXPECT_EQ(r.commands[1].line, 4);
+    EXPECT_EQ(r.commands[2].args, (std::vector<std::string>{" two words"}));
+    EXPECT_EQ(r.commands[3].name, "back");
+}
+
+TEST(ScriptTest, MalformedLinesAreRejectedNamingTheLine) {
+    struct Case {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"frames 1\njump 3\n", "line 2: unknown command 'jump': jump 3"},
+        {"frames\n", "line 1: 'frames' takes 1 arguments: frames"},
+        {"frames 1.5\n", "line 1: bad argument '1.5': frames 1.5"},
+        {"frames -2\n", "line 1: frame count must not be negative: frames -2"},
+        {"down 0 x 1\n", "line 1: bad argument 'x': down 0 x 1"},
+        {"swipe 1 2 3\n", "line 1: 'swipe' takes 4 arguments: swipe 1 2 3"},
+        {"back now\n", "line 1: 'back' takes 0 arguments: back now"},
+        {"move 0 nan 1\n", "line 1: bad argument 'nan': move 0 nan 1"},
+    };
+    for (const auto& c : cases) {
+        auto r = parse(c.script);
+        EXPECT_EQ(r.error, c.error) << c.script;
+        EXPECT_TRUE(r.commands.empty());
+    }
+}
+
+}  // namespace
+}  // namespace headless
