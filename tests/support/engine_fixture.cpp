@@ -5,6 +5,7 @@
 
 #include "engine/ime.h"
 #include "engine/log.h"
+#include "engine/store.h"
 
 namespace eng::test {
 
@@ -14,6 +15,10 @@ void EngineTest::SetUp() {
     log::setEcho(false);
     log::clear();
     srand48(kSeed);
+    KeyValueStore::instance().setPath(storePath());
+    auto recorder = std::make_unique<RecordingAudio>();
+    audio_ = recorder.get();
+    audio().setBackend(std::move(recorder));
     Director& d = director();
     d.setFrameSize({480, 320});
     d.setDesignResolution({480, 320});

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/layer.h"
 #include "engine/render.h"
@@ -38,6 +39,10 @@ class EngineTest : public ::testing::Test {
     void typeText(const std::string& text);
 
     const std::vector<NullRenderer::Item>& displayList() const { return renderer_.displayList(); }
+    // The recording audio back end installed for the test.
+    RecordingAudio& recordedAudio() { return *audio_; }
+    // Where the test's key/value store file lives.
+    std::filesystem::path storePath() const { return tempDir_ / "UserDefault.sqlite"; }
     std::vector<std::string> logLines() const;
     const std::filesystem::path& tempDir() const { return tempDir_; }
 
@@ -46,6 +51,7 @@ class EngineTest : public ::testing::Test {
     void dispatch(TouchPhase phase, int id, float x, float y);
 
     NullRenderer renderer_;
+    RecordingAudio* audio_ = nullptr;
     Ptr<Scene> scene_;
     std::vector<Ptr<Touch>> touches_;
     std::filesystem::path tempDir_;
