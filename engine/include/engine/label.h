@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/font.h"
+#include "engine/node.h"
+
+namespace eng {
+
+enum class TextAlignment { Left, Center, Right };
+enum class VerticalTextAlignment { Top, Center, Bottom };
+
+// A text drawn from a font (see FontService), one quad per glyph. Without dimensions the content
+// size is the text's measured size; with them it is the box, the text wraps at the box's width
+// and is aligned inside it. A dimension of 0 is taken from the text (a width with no height
+// wraps and grows downwards). "\n" starts a new line. The node's colour tints the text.
+// The anchor point is the centre.
+class Label : public Node {
+  public:
+    Label(const std::string& text, const std::string& fontName, float fontSize,
+          Size dimensions = {}, TextAlignment alignment = TextAlignment::Left,
+          VerticalTextAlignment verticalAlignment = VerticalTextAlignment::Top);
+    static Ptr<Label> create(const std::string& text, const std::string& fontName, float fontSize) {
+        return make<Label>(text, fontName, fontSize);
+    }
+    static Ptr<Label> create(const std::string& text, const std::string& fontName, float fontSize,
+                             Size dimensions, TextAlignment alignment,
+                             VerticalTextAlignment verticalAlignment = VerticalTextAlignment::Top) {
+        return make<Label>(text, fontName, fontSize, dimensions, alignment, verticalAlignment);
+    }
+
+    // UTF-8; malformed bytes are drawn as U+FFFD.
+    virtual void setString(const std::string& text);
+    const std::string& string() const { return text_; }
+
+    const std::string& fontName() const { return fontName_; }
+    void setFontName(const std::string& name);
+    float fontSize() const { return fontSize_; }
+    void setFontSize(float size);
+    Size dimensions() const { return dimensions_; }
+    void setDimensions(Size box);
+    TextAlignment alignment() const { return alignment_; }
+    void setAlignment(TextAlignment a);
+    VerticalTextAlignment verticalAlignment() const { return verticalAlignment_; }
+    void setVerticalAlignment(VerticalTextAlignment a);
+
+    Font* font() const { return font_.get(); }
+    // Lines of the text shown, after wrapping.
+    size_t lineCount() const { return lineCount_; }
+
+    void draw(RenderContext& ctx) override;
+
+  protected:
+    // What is laid out and drawn; a text field shows its placeholder instead of an empty text.
+    virtual const std::string& shownText() const { return text_; }
+    // Lays the shown text out again and updates the content size.
+    void relayout();
+
+  private:
+    struct PlacedGlyph {
+        Rect source;  // atlas pixels
+        Rect quad;    // node space
+    };
+    void layoutOnce();
+
+    std::string text_;
+    std::string fontName_;
+    float fontSize_;
+    Size dimensions_;
+    TextAlignment alignment_;
+    VerticalTextAlignment verticalAlignment_;
+    Ptr<Font> font_;
+    std::vector<PlacedGlyph> glyphs_;
+    size_t lineCount_ = 0;
+    uint64_t generation_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace eng::text {
+
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+
+// Decodes UTF-8 into code points. Every byte that does not start a well-formed sequence (stray
+// continuation bytes, overlong forms, surrogates, values above U+10FFFF, cut-off sequences)
+// becomes one U+FFFD, so any input decodes and nothing is read past its end.
+std::u32string decodeUtf8(std::string_view utf8);
+
+void appendUtf8(std::string& out, char32_t c);
+
+// The same text with every malformed byte replaced by U+FFFD: always well-formed UTF-8.
+std::string sanitizeUtf8(std::string_view utf8);
+
+// The byte length of the last character of a well-formed UTF-8 text (0 when it is empty).
+size_t lastCharLength(std::string_view utf8);
+
+}  // namespace eng::text

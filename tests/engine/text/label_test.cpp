@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/files.h"
+#include "engine/font.h"
+#include "engine/label.h"
+#include "engine_fixture.h"
+#include "text_fixtures.h"
+
+namespace eng::test {
+namespace {
+
+using LabelTest = EngineTest;
+
+constexpr const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+Texture* atlas() {
+    return FontService::instance().atlas();
+}
+
+// A label placed with its lower-left corner at `origin` in the scene.
+Ptr<Label> place(Scene* scene, Ptr<Label> label, Vec2 origin = {100, 100}) {
+    label->setAnchorPoint({0, 0});
+    label->setPosition(origin);
+    scene->addChild(label.get());
+    return label;
+}
+
+Rect unionOf(const std::vector<Rect>& rects) {
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const Rect& r : rects) {
+        minX = std::min(minX, r.minX());
+        minY = std::min(minY, r.minY());
+        maxX = std::max(maxX, r.maxX());
+        maxY = std::max(maxY, r.maxY());
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+TEST_F(LabelTest, FontNamesMapToTheSystemSansSerifAndFontFilesAreLookedUp) {
+    FontService& fonts = FontService::instance();
+    for (const char* name : {"", "Helvetica", "Arial", "Some Unknown Face"})
+        EXPECT_EQ(fonts.fileFor(name), kSans) << name;
+
+    std::filesystem::copy_file(kSans, tempDir() / "custom.ttf");
+    files::addSearchPath(tempDir().string());
+    EXPECT_EQ(fonts.fileFor("custom.ttf"), (tempDir() / "custom.ttf").string());
+
+    EXPECT_EQ(fonts.fileFor("missing.ttf"), kSans);
+    auto lines = logLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("missing.ttf") != std::string::npos;
+    }));
+}
+
+TEST_F(LabelTest, MetricsComeFromTheFont) {
+    Ptr<Font> small = FontService::instance().font("", 20);
+    Ptr<Font> large = FontService::instance().font("", 40);
+    EXPECT_EQ(small.get(), FontService::instance().font("Helvetica", 20).get()) << "cached";
+    // DejaVu Sans: line gap about 1.16 em, ascent about 0.93 em.
+    EXPECT_NEAR(small->lineHeight(), 23, 1.5);
+    EXPECT_NEAR(small->ascent(), 19, 1.5);
+    EXPECT_NEAR(large->lineHeight(), 2 * small->lineHeight(), 2);
+    EXPECT_GT(small->measure("WWWW").width, small->measure("iiii").width * 2);
+    EXPECT_FLOAT_EQ(small->measure("ab\ncd").height, 2 * small->lineHeight());
+    EXPECT_EQ(small->measure(""), Size());
+}
+
+TEST_F(LabelTest, ContentSizeFollowsTheTextOrTheBox) {
+    auto shortText = Label::create("Hi", "", 20);
+    auto longText = Label::create("Hi there, world", "", 20);
+    float line = shortText->font()->lineHeight();
+    EXPECT_GT(longText->contentSize().width, shortText->contentSize().width * 3);
+    EXPECT_FLOAT_EQ(shortText->contentSize().height, line);
+    EXPECT_EQ(shortText->anchorPoint(), Vec2(0.5f, 0.5f));
+
+    auto twoLines = Label::create("Hi\nthere", "", 20);
+    EXPECT_EQ(twoLines->lineCount(), 2u);
+    EXPECT_FLOAT_EQ(twoLines->contentSize().height, 2 * line);
+
+    auto boxed = Label::create("Hi", "", 20, {240, 30}, TextAlignment::Left);
+    EXPECT_EQ(boxed->contentSize(), Size(240, 30));
+
+    shortText->setString("Hi there, world");
+    EXPECT_EQ(shortText->string(), "Hi there, world");
+    EXPECT_EQ(shortText->contentSize(), longText->contentSize());
+    shortText->setString("");
+    EXPECT_EQ(shortText->contentSize(), Size());
+}
+
+TEST_F(LabelTest, AlignmentMovesTheGlyphsInsideTheBox) {
+    struct Case {
+        TextAlignment h;
+        VerticalTextAlignment v;
+        const char* name;
+    };
+    const Case cases[] = {
+        {TextAlignment::Left, VerticalTextAlignment::Top, "left/top"},
+        {TextAlignment::Center, VerticalTextAlignment::Center, "centre/centre"},
+        {TextAlignment::Right, VerticalTextAlignment::Bottom, "right/bottom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene()->removeAllChildren();
+        auto label = place(scene(), Label::create("Text", "", 20, {200, 100}, c.h, c.v), {0, 0});
+        step();
+        Rect ink = unionOf(quadsOf(displayList(), atlas()));
+        ASSERT_EQ(quadsOf(displayList(), atlas()).size(), 4u);
+        float line = label->font()->lineHeight();
+        if (c.h == TextAlignment::Left) {
+            EXPECT_NEAR(ink.minX(), 0, 3);
+        } else if (c.h == TextAlignment::Center) {
+            EXPECT_NEAR(ink.midX(), 100, 3);
+        } else {
+            EXPECT_NEAR(ink.maxX(), 200, 3);
+        }
+        if (c.v == VerticalTextAlignment::Top) {
+            EXPECT_LE(ink.maxY(), 100);
+            EXPECT_GT(ink.maxY(), 100 - line / 2);
+        } else if (c.v == VerticalTextAlignment::Center) {
+            EXPECT_NEAR(ink.midY(), 50, line / 3);
+        } else {
+            EXPECT_GE(ink.minY(), 0);
+            EXPECT_LT(ink.minY(), line / 2);
+        }
+    }
+}
+
+TEST_F(LabelTest, TextWrapsInsideTheBoxWidth) {
+    struct Case {
+        const char* text;
+        size_t minLines;
+    };
+    const Case cases[] = {
+        {"one two three four five six", 3},           // at spaces
+        {"Supercalifragilisticexpialidocious", 3},    // a word wider than the box
+        {"日本語のテキストは空白なしで折り返す", 3},  // CJK breaks anywhere
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        scene()->removeAllChildren();
+        auto label =
+            place(scene(), Label::create(c.text, "", 20, {80, 0}, TextAlignment::Left), {0, 0});
+        EXPECT_GE(label->lineCount(), c.minLines);
+        EXPECT_FLOAT_EQ(label->contentSize().width, 80);
+        EXPECT_FLOAT_EQ(label->contentSize().height,
+                        float(label->lineCount()) * label->font()->lineHeight());
+        step();
+        auto quads = quadsOf(displayList(), atlas());
+        ASSERT_FALSE(quads.empty());
+        for (const Rect& q : quads) EXPECT_LE(q.maxX(), 81);
+    }
+}
+
+TEST_F(LabelTest, JapaneseKoreanAndChineseComeFromTheFallbackFont) {
+    auto label = place(scene(), Label::create("こんにちは 한국 中文", "", 20));
+    step();
+    auto items = displayList();
+    std::vector<Rect> sources;
+    for (const auto& item : items)
+        if (item.quad.texture.get() == atlas()) sources.push_back(item.quad.source);
+    ASSERT_EQ(sources.size(), 9u);
+    // Real glyphs differ from one another; the "missing" box would be the same picture each time.
+    auto coverage = [](const Rect& r) {
+        std::vector<uint8_t> alpha;
+        const auto& px = atlas()->pixels();
+        for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+            for (int x = int(r.minX()); x < int(r.maxX()); ++x)
+                alpha.push_back(px[(size_t(y) * atlas()->width() + x) * 4 + 3]);
+        return alpha;
+    };
+    for (size_t i = 1; i < sources.size(); ++i)
+        EXPECT_NE(coverage(sources[i]), coverage(sources[0])) << "glyph " << i;
+    EXPECT_GT(label->contentSize().width, 9 * 15);
+}
+
+TEST_F(LabelTest, MalformedUtf8IsDrawnAsReplacementCharacters) {
+    struct Case {
+        std::string text;
+        size_t glyphs;  // each bad byte becomes one U+FFFD
+    };
+    const Case cases[] = {
+        {"a\xff"
+         "b",
+         3},
+        {"\xc3", 1},                  // cut-off two-byte sequence
+        {"a\xe3\x81", 3},             // cut-off three-byte sequence at the end
+        {"\xc0\xaf", 2},              // overlong "/"
+        {"\xed\xa0\x80", 3},          // a UTF-16 surrogate
+        {"\xf4\x90\x80\x80", 4},      // above U+10FFFF
+        {"\x80\x80x", 3},             // stray continuation bytes
+        {std::string("a\0b", 3), 2},  // a NUL takes no room
+    };
+    for (const Case& c : cases) {
+        scene()->removeAllChildren();
+        auto label = place(scene(), Label::create(c.text, "", 20));
+        label->setString(c.text + "\xfe");
+        label->setString(c.text);
+        step();
+        EXPECT_EQ(quadsOf(displayList(), atlas()).size(), c.glyphs)
+            << testing::PrintToString(c.text);
+        EXPECT_EQ(label->string(), c.text);
+    }
+}
+
+TEST_F(LabelTest, GlyphsCarryTheLabelsColourAndOpacity) {
+    auto label = place(scene(), Label::create("ok", "", 20));
+    label->setColor({255, 0, 0});
+    label->setOpacity(128);
+    step();
+    const auto& items = displayList();
+    ASSERT_EQ(items.size(), 2u);
+    for (const auto& item : items) {
+        EXPECT_EQ(item.quad.color, (Color3{255, 0, 0}));
+        EXPECT_EQ(item.quad.opacity, 128);
+    }
+    // The atlas is white; the glyph is in the alpha channel.
+    const Rect& s = items[0].quad.source;
+    const auto& px = atlas()->pixels();
+    bool inked = false;
+    for (int y = int(s.minY()); y < int(s.maxY()); ++y)
+        for (int x = int(s.minX()); x < int(s.maxX()); ++x) {
+            size_t i = (size_t(y) * atlas()->width() + x) * 4;
+            EXPECT_EQ(px[i], 255);
+            inked = inked || px[i + 3] > 200;
+        }
+    EXPECT_TRUE(inked);
+}
+
+TEST_F(LabelTest, GlyphsStayRightWhenTheAtlasStartsOver) {
+    // A few big glyphs fill the atlas; every label must then draw from the new one.
+    place(scene(), Label::create("AB", "", 20), {0, 0});
+    step();
+    uint64_t generation = FontService::instance().generation();
+    // Forty large hiragana need more than the largest atlas can hold.
+    std::string many;
+    for (char32_t c = 0x3042; c < 0x3042 + 40; ++c) {
+        many += char(0xE0 | (c >> 12));
+        many += char(0x80 | ((c >> 6) & 0x3F));
+        many += char(0x80 | (c & 0x3F));
+    }
+    Label::create(many, "", 256);
+    EXPECT_NE(FontService::instance().generation(), generation);
+
+    uint64_t before = atlas()->version();
+    step();
+    EXPECT_GT(atlas()->version(), before) << "the renderer must see the new pixels";
+    // The small label was laid out again: it draws the glyphs where the atlas now holds them.
+    const auto& items = displayList();
+    ASSERT_EQ(items.size(), 2u);
+    Ptr<Font> font = FontService::instance().font("", 20);
+    EXPECT_EQ(items[0].quad.source, font->glyph('A').source);
+    EXPECT_EQ(items[1].quad.source, font->glyph('B').source);
+}
+
+TEST_F(LabelTest, RasterScaleSharpensGlyphsWithoutChangingTheirSize) {
+    place(scene(), Label::create("H", "", 20));
+    step();
+    Rect source1 = displayList().at(0).quad.source;
+    Rect quad1 = displayList().at(0).bounds();
+    FontService::instance().setRasterScale(2);
+    step();
+    Rect source2 = displayList().at(0).quad.source;
+    Rect quad2 = displayList().at(0).bounds();
+    EXPECT_NEAR(source2.size.height, 2 * source1.size.height, 2);
+    EXPECT_NEAR(quad2.size.height, quad1.size.height, 1);
+    EXPECT_NEAR(quad2.minX(), quad1.minX(), 1);
+}
+
+}  // namespace
+}  // namespace eng::test
