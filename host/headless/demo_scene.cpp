@@ -1,6 +1,7 @@
 #include "demo_scene.h"
 
 #include "engine/actions.h"
+#include "engine/audio.h"
 #include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
@@ -31,7 +32,10 @@ class DemoLayer : public Layer {
             log::linef("demo: touch %d ended at (%.0f, %.0f)", t->id(), t->location().x,
                        t->location().y);
     }
-    void keyBackClicked() override { log::line("demo: back key"); }
+    void keyBackClicked() override {
+        log::line("demo: back key");
+        audio().playEffect("buttonClick_High.m4a");
+    }
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "audio_json.h"
 #include "demo_scene.h"
 #include "engine/director.h"
 #include "engine/language.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
         return std::to_string(
             static_cast<eng::NullRenderer&>(director.renderer()).displayList().size());
     });
+    runner.addSection("audio", headless::takeAudioCallsJson);
     runner.addSection("log", logSection);
     int status = runner.run(script.commands, std::cout);
     director.end();

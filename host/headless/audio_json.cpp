@@ -1,0 +1,84 @@
+#include "audio_json.h"
+
+#include "engine/audio.h"
+#include "json.h"
+
+namespace headless {
+namespace {
+
+using Op = eng::RecordingAudio::Op;
+
+const char* opName(Op op) {
+    switch (op) {
+        case Op::preloadEffect:
+            return "preloadEffect";
+        case Op::playEffect:
+            return "playEffect";
+        case Op::stopEffect:
+            return "stopEffect";
+        case Op::stopAllEffects:
+            return "stopAllEffects";
+        case Op::unloadEffect:
+            return "unloadEffect";
+        case Op::setEffectsVolume:
+            return "setEffectsVolume";
+        case Op::preloadMusic:
+            return "preloadMusic";
+        case Op::playMusic:
+            return "playMusic";
+        case Op::stopMusic:
+            return "stopMusic";
+        case Op::pauseMusic:
+            return "pauseMusic";
+        case Op::resumeMusic:
+            return "resumeMusic";
+        case Op::setMusicVolume:
+            return "setMusicVolume";
+        case Op::shutdown:
+            return "shutdown";
+    }
+    return "unknown";
+}
+
+}  // namespace
+
+std::string takeAudioCallsJson() {
+    auto* recorder = dynamic_cast<eng::RecordingAudio*>(&eng::audio().backend());
+    if (!recorder) return "[]";
+    std::string json = "[";
+    bool first = true;
+    for (const auto& call : recorder->takeCalls()) {
+        json += first ? "{" : ",{";
+        first = false;
+        json += "\"op\":" + jsonString(opName(call.op));
+        switch (call.op) {
+            case Op::preloadEffect:
+            case Op::unloadEffect:
+            case Op::preloadMusic:
+                json += ",\"name\":" + jsonString(call.name);
+                break;
+            case Op::playEffect:
+                json += ",\"name\":" + jsonString(call.name) +
+                        ",\"loop\":" + (call.loop ? "true" : "false") +
+                        ",\"handle\":" + std::to_string(call.handle);
+                break;
+            case Op::playMusic:
+                json += ",\"name\":" + jsonString(call.name) +
+                        ",\"loop\":" + (call.loop ? "true" : "false");
+                break;
+            case Op::stopEffect:
+                json += ",\"handle\":" + std::to_string(call.handle);
+                break;
+            case Op::setEffectsVolume:
+            case Op::setMusicVolume:
+                json += ",\"volume\":" + jsonNumber(call.volume);
+                break;
+            default:
+                break;
+        }
+        json += "}";
+    }
+    return json + "]";
+}
+
+}  // namespace headless
