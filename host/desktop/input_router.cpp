@@ -1,0 +1,159 @@
+#include "input_router.h"
+
+#include <SDL_keyboard.h>
+
+#include "engine/director.h"
+#include "engine/ime.h"
+
+namespace desktop {
+namespace {
+
+void send(eng::TouchPhase phase, eng::Touch* touch) {
+    eng::Director::instance().touchDispatcher().dispatch(phase, {touch});
+}
+
+bool keyboardAttached() {
+    return eng::Ime::instance().isKeyboardShown();
+}
+
+}  // namespace
+
+bool InputRouter::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            mouseButton(event.button);
+            return true;
+        case SDL_MOUSEMOTION:
+            mouseMotion(event.motion);
+            return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            finger(event.tfinger);
+            return true;
+        case SDL_KEYDOWN:
+            keyDown(event.key);
+            return true;
+        case SDL_KEYUP:
+            return true;
+        case SDL_TEXTINPUT:
+            if (keyboardAttached()) eng::Ime::instance().insertText(event.text.text);
+            return true;
+        case SDL_TEXTEDITING:
+            // The input method shows its own composition; the result arrives as SDL_TEXTINPUT.
+            return true;
+        default:
+            return false;
+    }
+}
+
+void InputRouter::mouseButton(const SDL_MouseButtonEvent& e) {
+    // Touch screens are handled as fingers; their emulated mouse is ignored.
+    if (e.which == SDL_TOUCH_MOUSEID || e.button != SDL_BUTTON_LEFT) return;
+    eng::Vec2 view = mapping_.windowToView({float(e.x), float(e.y)});
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+        if (mouse_) return;
+        mouse_ = eng::make<eng::Touch>(0);
+        mouse_->begin(view);
+        send(eng::TouchPhase::Began, mouse_.get());
+    } else if (mouse_) {
+        eng::Ptr<eng::Touch> touch = std::move(mouse_);
+        mouse_ = nullptr;
+        touch->moveTo(view);
+        send(eng::TouchPhase::Ended, touch.get());
+    }
+}
+
+void InputRouter::mouseMotion(const SDL_MouseMotionEvent& e) {
+    if (e.which == SDL_TOUCH_MOUSEID || !mouse_) return;
+    mouse_->moveTo(mapping_.windowToView({float(e.x), float(e.y)}));
+    send(eng::TouchPhase::Moved, mouse_.get());
+}
+
+int InputRouter::freeFingerId() const {
+    for (int id = 1;; ++id) {
+        bool taken = false;
+        for (const auto& [finger, touch] : fingers_) taken = taken || touch->id() == id;
+        if (!taken) return id;
+    }
+}
+
+void InputRouter::finger(const SDL_TouchFingerEvent& e) {
+    eng::Vec2 view = mapping_.normalizedToView({e.x, e.y});
+    auto it = fingers_.find(e.fingerId);
+    if (e.type == SDL_FINGERDOWN) {
+        if (it != fingers_.end()) return;
+        auto touch = eng::make<eng::Touch>(freeFingerId());
+        touch->begin(view);
+        fingers_[e.fingerId] = touch;
+        send(eng::TouchPhase::Began, touch.get());
+        return;
+    }
+    if (it == fingers_.end()) return;
+    eng::Ptr<eng::Touch> touch = it->second;
+    touch->moveTo(view);
+    if (e.type == SDL_FINGERMOTION) {
+        send(eng::TouchPhase::Moved, touch.get());
+    } else {
+        fingers_.erase(it);
+        send(eng::TouchPhase::Ended, touch.get());
+    }
+}
+
+void InputRouter::keyDown(const SDL_KeyboardEvent& e) {
+    SDL_Scancode key = e.keysym.scancode;
+    bool alt = (e.keysym.mod & KMOD_ALT) != 0;
+    bool enter = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+    if (key == SDL_SCANCODE_F11 || (alt && enter)) {
+        if (!e.repeat && toggleFullscreen_) toggleFullscreen_();
+        return;
+    }
+    bool typing = keyboardAttached();
+    if (typing && enter) {
+        eng::Ime::instance().insertText("\n");
+        return;
+    }
+    if (key == SDL_SCANCODE_BACKSPACE && typing) {
+        eng::Ime::instance().deleteBackward();
+        return;
+    }
+    if (e.repeat) return;
+    if (key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_BACKSPACE ||
+        key == SDL_SCANCODE_AC_BACK) {
+        eng::Director::instance().keypadDispatcher().dispatchBack();
+        return;
+    }
+    // While a text field takes the keyboard, letters and keypad digits are text, not swipes.
+    bool arrow = key == SDL_SCANCODE_UP || key == SDL_SCANCODE_DOWN || key == SDL_SCANCODE_LEFT ||
+                 key == SDL_SCANCODE_RIGHT;
+    if (typing && !arrow) return;
+    if (auto direction = swipeDirection(key)) swipes_.queue(*direction);
+}
+
+void InputRouter::syncTextInput() {
+    bool wanted = keyboardAttached();
+    if (wanted == bool(SDL_IsTextInputActive())) return;
+    if (wanted) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+void InputRouter::beforeStep() {
+    swipes_.step();
+}
+
+void InputRouter::cancelTouches() {
+    if (mouse_) {
+        eng::Ptr<eng::Touch> touch = std::move(mouse_);
+        mouse_ = nullptr;
+        send(eng::TouchPhase::Cancelled, touch.get());
+    }
+    auto fingers = std::move(fingers_);
+    fingers_.clear();
+    for (auto& [id, touch] : fingers) send(eng::TouchPhase::Cancelled, touch.get());
+}
+
+}  // namespace desktop

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <SDL_events.h>
+
+#include <functional>
+#include <map>
+
+#include "engine/ref.h"
+#include "engine/touch.h"
+#include "key_swipe.h"
+#include "view_mapping.h"
+
+namespace desktop {
+
+// Turns SDL's input events into the engine's: the left mouse button is touch 0, every finger a
+// touch of its own (1 and up), Escape the back key (and Backspace, unless a text field has the
+// keyboard), arrows, WASD and the keypad swipes, typed text goes to the attached text field.
+class InputRouter {
+  public:
+    // How window points map into the view; updated whenever the window changes size.
+    void setMapping(const ViewMapping& mapping) { mapping_ = mapping; }
+    const ViewMapping& mapping() const { return mapping_; }
+    // Called for F11 and Alt+Enter.
+    void onToggleFullscreen(std::function<void()> fn) { toggleFullscreen_ = std::move(fn); }
+
+    // Handles one event; false when it is not an input event.
+    bool handle(const SDL_Event& event);
+    // Runs once a display frame: SDL's text input is on exactly while a text field has the
+    // keyboard.
+    void syncTextInput();
+    // Runs before every logic step: plays key swipes.
+    void beforeStep();
+    // Ends every touch in progress as cancelled (the window lost focus).
+    void cancelTouches();
+
+  private:
+    void mouseButton(const SDL_MouseButtonEvent& e);
+    void mouseMotion(const SDL_MouseMotionEvent& e);
+    void finger(const SDL_TouchFingerEvent& e);
+    void keyDown(const SDL_KeyboardEvent& e);
+    int freeFingerId() const;
+
+    ViewMapping mapping_;
+    std::function<void()> toggleFullscreen_;
+    eng::Ptr<eng::Touch> mouse_;
+    std::map<SDL_FingerID, eng::Ptr<eng::Touch>> fingers_;
+    KeySwipePlayer swipes_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <SDL_scancode.h>
+
+#include <deque>
+#include <optional>
+
+#include "engine/geometry.h"
+#include "engine/ref.h"
+#include "engine/touch.h"
+
+namespace desktop {
+
+// The design-space direction (unit length) that a key swipes in: arrows and WASD for the four
+// sides, the numeric keypad for all eight directions. None for any other key.
+std::optional<eng::Vec2> swipeDirection(SDL_Scancode key);
+
+// Plays key swipes as real touches through the director's touch dispatcher, one phase per
+// logic step: began at the start point, moved `kLength` design units in the direction, ended
+// there. Swipes asked for while one is playing follow it in order.
+class KeySwipePlayer {
+  public:
+    static constexpr float kLength = 40;
+    // The shuttle's screen point, inside every band where the game judges swipes.
+    static constexpr eng::Vec2 kStart{240, 144};
+    // Distinct from the mouse (0) and from fingers (1 and up).
+    static constexpr int kTouchId = 1000;
+
+    void queue(eng::Vec2 direction) { pending_.push_back(direction); }
+    // Sends the next phase, if any. Call once before each logic step.
+    void step();
+    bool idle() const { return pending_.empty() && phase_ == Phase::Idle; }
+
+  private:
+    enum class Phase { Idle, Began, Moved };
+    std::deque<eng::Vec2> pending_;
+    Phase phase_ = Phase::Idle;
+    eng::Ptr<eng::Touch> touch_;
+    eng::Vec2 end_;
+};
+
+}  // namespace desktop

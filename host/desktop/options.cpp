@@ -1,0 +1,87 @@
+#include "options.h"
+
+#include <charconv>
+
+namespace desktop {
+namespace {
+
+template <class Int>
+bool parseInt(const std::string& text, Int& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    return parseInt(text.substr(0, x), w) && parseInt(text.substr(x + 1), h) && w > 0 && h > 0 &&
+           w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "usage: tumbleport [options]\n"
+           "  --window WxH        window size in screen pixels (default 960x640)\n"
+           "  --seed N            seed of the random numbers\n"
+           "  --data DIR          folder of the saved settings and progress\n"
+           "  --lang CODE         language code (ja, de, en, es, fr, ko, zh_CN)\n"
+           "  --mute              no sound\n"
+           "  --gles              use OpenGL ES 2.0 rather than desktop OpenGL\n"
+           "  --screenshot FILE   write the last frame as a PNG picture and quit\n"
+           "  --frames N          quit after N frames (1 with --screenshot)\n"
+           "keys: F11 or Alt+Enter fullscreen, Escape back, arrows/WASD/keypad swipe\n";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+    ParsedOptions result;
+    Options& o = result.options;
+    auto fail = [&](std::string why) {
+        result.error = std::move(why);
+        return result;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            result.help = true;
+            return result;
+        }
+        if (arg == "--mute") {
+            o.mute = true;
+            continue;
+        }
+        if (arg == "--gles") {
+            o.gles = true;
+            continue;
+        }
+        bool takesValue = arg == "--window" || arg == "--seed" || arg == "--data" ||
+                          arg == "--lang" || arg == "--screenshot" || arg == "--frames";
+        if (!takesValue) return fail("unknown option " + arg);
+        if (i + 1 >= args.size()) return fail(arg + " needs a value");
+        const std::string& value = args[++i];
+        if (arg == "--window") {
+            if (!parseSize(value, o.windowWidth, o.windowHeight))
+                return fail("--window needs WIDTHxHEIGHT, for example 960x640");
+        } else if (arg == "--seed") {
+            long seed = 0;
+            if (!parseInt(value, seed)) return fail("--seed needs a whole number");
+            o.seed = seed;
+        } else if (arg == "--frames") {
+            if (!parseInt(value, o.frames) || o.frames <= 0)
+                return fail("--frames needs a positive whole number");
+        } else if (value.empty()) {
+            return fail(arg + " needs a value");
+        } else if (arg == "--data") {
+            o.dataDir = value;
+        } else if (arg == "--lang") {
+            o.language = value;
+        } else {
+            o.screenshotFile = value;
+        }
+    }
+    if (!o.screenshotFile.empty() && o.frames == 0) o.frames = 1;
+    return result;
+}
+
+}  // namespace desktop

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+// What the command line asks of the desktop program.
+struct Options {
+    int windowWidth = 960, windowHeight = 640;  // screen pixels
+    std::optional<long> seed;                   // none: seeded from the clock
+    std::string dataDir;                        // where the key/value store lives; empty: default
+    std::string language;                       // device language override; empty: the locale's
+    bool mute = false;
+    bool gles = false;           // ask for OpenGL ES 2.0 rather than desktop GL
+    std::string screenshotFile;  // written after the last frame when set
+    int frames = 0;              // quit after this many frames; 0 runs until closed
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // set when the command line is wrong
+    bool help = false;
+};
+
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+const char* usageText();
+
+}  // namespace desktop

@@ -1,0 +1,52 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+namespace desktop {
+namespace {
+
+TEST(Options, EveryOptionIsRead) {
+    ParsedOptions p =
+        parseOptions({"--window", "1280x720", "--seed", "-42", "--data", "/tmp/d", "--lang",
+                      "zh_CN", "--mute", "--gles", "--screenshot", "shot.png", "--frames", "30"});
+    ASSERT_EQ(p.error, "");
+    const Options& o = p.options;
+    EXPECT_EQ(o.windowWidth, 1280);
+    EXPECT_EQ(o.windowHeight, 720);
+    EXPECT_EQ(o.seed, -42);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.language, "zh_CN");
+    EXPECT_TRUE(o.mute);
+    EXPECT_TRUE(o.gles);
+    EXPECT_EQ(o.screenshotFile, "shot.png");
+    EXPECT_EQ(o.frames, 30);
+}
+
+TEST(Options, DefaultsAndTheScreenshotsFrameCount) {
+    Options o = parseOptions({}).options;
+    EXPECT_EQ(o.windowWidth, 960);
+    EXPECT_EQ(o.windowHeight, 640);
+    EXPECT_FALSE(o.seed);
+    EXPECT_EQ(o.frames, 0) << "runs until closed";
+    EXPECT_EQ(parseOptions({"--screenshot", "a.png"}).options.frames, 1);
+}
+
+TEST(Options, MistakesAreNamed) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--window", "960"}, "--window needs WIDTHxHEIGHT, for example 960x640"},
+        {{"--window", "0x640"}, "--window needs WIDTHxHEIGHT, for example 960x640"},
+        {{"--window", "960x640x2"}, "--window needs WIDTHxHEIGHT, for example 960x640"},
+        {{"--seed", "12abc"}, "--seed needs a whole number"},
+        {{"--frames", "0"}, "--frames needs a positive whole number"},
+        {{"--data"}, "--data needs a value"},
+        {{"--lang", ""}, "--lang needs a value"},
+        {{"--fullscreen"}, "unknown option --fullscreen"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseOptions(c.args).error, c.error) << c.args[0];
+}
+
+}  // namespace
+}  // namespace desktop
