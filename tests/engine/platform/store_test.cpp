@@ -174,37 +174,47 @@ TEST_F(StoreTest, FlushedValuesSurviveTheProcessEndingRightAfter) {
     EXPECT_EQ(store().getString("nickname"), "ace");
 }
 
+// A writer that keeps setting "a", a large "padding" and "b" to the same number and flushing, then
+// is killed; the file must hold one whole flush, at least the last one it reported.
 TEST_F(StoreTest, AWriterKilledAtAnyMomentLeavesItsLastFlushWhole) {
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        for (int i = 1;; ++i) {
-            store().setInt("a", i);
-            store().setString("padding", std::string(5000, 'x') + std::to_string(i));
-            store().setInt("b", i);
-            store().flush();
-            if (::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(1);
+    auto padding = [](int i) { return std::string(5000, 'x') + std::to_string(i); };
+    // The kills land at different points of a flush: right away and after growing delays.
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        store().close();  // no open connection may cross the fork
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            for (int i = store().getInt("a") + 1;; ++i) {
+                store().setInt("a", i);
+                store().setString("padding", padding(i));
+                store().setInt("b", i);
+                store().flush();
+                if (::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(1);
+            }
         }
-    }
-    ::close(pipeFds[1]);
-    int acknowledged = 0;
-    for (int i = 0; acknowledged < 40 && ::read(pipeFds[0], &i, sizeof i) == sizeof i;) {
-        acknowledged = i;
-    }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    for (int i = 0; ::read(pipeFds[0], &i, sizeof i) == sizeof i;) acknowledged = i;
-    ::close(pipeFds[0]);
-    ASSERT_GE(acknowledged, 40);
+        ::close(pipeFds[1]);
+        int acknowledged = 0;
+        int i = 0;
+        for (int reports = 0; reports < 3 && ::read(pipeFds[0], &i, sizeof i) == sizeof i;) {
+            acknowledged = i;
+            ++reports;
+        }
+        ::usleep(useconds_t(round * 250));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        while (::read(pipeFds[0], &i, sizeof i) == sizeof i) acknowledged = i;
+        ::close(pipeFds[0]);
+        ASSERT_GT(acknowledged, 0);
 
-    reopen();
-    int a = store().getInt("a");
-    EXPECT_GE(a, acknowledged);  // it may have committed one more before it could say so
-    EXPECT_EQ(store().getInt("b"), a);
-    EXPECT_EQ(store().getString("padding"), std::string(5000, 'x') + std::to_string(a));
+        int a = store().getInt("a");
+        EXPECT_GE(a, acknowledged);  // it may have committed one more before it could say so
+        EXPECT_EQ(store().getInt("b"), a);
+        EXPECT_EQ(store().getString("padding"), padding(a));
+    }
     EXPECT_TRUE(setAside().empty());
 }
 
