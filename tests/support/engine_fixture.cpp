@@ -19,6 +19,7 @@ void EngineTest::SetUp() {
     auto recorder = std::make_unique<RecordingAudio>();
     audio_ = recorder.get();
     audio().setBackend(std::move(recorder));
+    audio_->takeCalls();  // the volumes handed to the new back end are not the test's calls
     Director& d = director();
     d.setFrameSize({480, 320});
     d.setDesignResolution({480, 320});
@@ -32,6 +33,7 @@ void EngineTest::TearDown() {
     director().end();
     director().setRenderer(nullptr);
     scene_ = nullptr;
+    KeyValueStore::instance().close();  // before its folder goes
     std::error_code ec;
     std::filesystem::remove_all(tempDir_, ec);
 }
