@@ -218,7 +218,7 @@ void writeCode(Canvas& c, const std::string& code) {
     std::string text;
     for (char ch : code.substr(0, 3)) text += char(std::toupper(static_cast<unsigned char>(ch)));
     const int width = int(text.size()) * 4 - 1;
-    const int x0 = (16 - width) / 2, y0 = 3;
+    const int x0 = (16 - width) / 2, y0 = 5;  // low on the flag, so its upper part stays visible
     std::vector<bool> ink(16 * 11, false);
     for (size_t i = 0; i < text.size(); ++i) {
         const char* g = pixelFont().at(text[i]);
