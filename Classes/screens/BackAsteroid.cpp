@@ -120,7 +120,8 @@ void BackAsteroid::changeBackImg() {
 void BackAsteroid::opacityDown(float) {
     uint8_t opacity = backPicture->opacity();
     if (opacity != 0) {
-        backPicture->setOpacity(opacity > kFadeStep ? opacity - kFadeStep : 0);
+        backPicture->setOpacity(opacity > kFadeStep ? static_cast<uint8_t>(opacity - kFadeStep)
+                                                    : 0);
         return;
     }
     // Swap in a front copy of the picture that has come up, so the screen does not change.
