@@ -8,38 +8,6 @@ namespace {
 
 using Op = eng::RecordingAudio::Op;
 
-const char* opName(Op op) {
-    switch (op) {
-        case Op::preloadEffect:
-            return "preloadEffect";
-        case Op::playEffect:
-            return "playEffect";
-        case Op::stopEffect:
-            return "stopEffect";
-        case Op::stopAllEffects:
-            return "stopAllEffects";
-        case Op::unloadEffect:
-            return "unloadEffect";
-        case Op::setEffectsVolume:
-            return "setEffectsVolume";
-        case Op::preloadMusic:
-            return "preloadMusic";
-        case Op::playMusic:
-            return "playMusic";
-        case Op::stopMusic:
-            return "stopMusic";
-        case Op::pauseMusic:
-            return "pauseMusic";
-        case Op::resumeMusic:
-            return "resumeMusic";
-        case Op::setMusicVolume:
-            return "setMusicVolume";
-        case Op::shutdown:
-            return "shutdown";
-    }
-    return "unknown";
-}
-
 }  // namespace
 
 std::string takeAudioCallsJson() {
@@ -50,7 +18,7 @@ std::string takeAudioCallsJson() {
     for (const auto& call : recorder->takeCalls()) {
         json += first ? "{" : ",{";
         first = false;
-        json += "\"op\":" + jsonString(opName(call.op));
+        json += "\"op\":" + jsonString(eng::toString(call.op));
         switch (call.op) {
             case Op::preloadEffect:
             case Op::unloadEffect:
