@@ -4,14 +4,9 @@
 #include "json.h"
 
 namespace headless {
-namespace {
-
-using Op = eng::RecordingAudio::Op;
-
-}  // namespace
-
 std::string takeAudioCallsJson() {
-    auto* recorder = dynamic_cast<eng::RecordingAudio*>(&eng::audio().backend());
+    using Op = eng::RecordingAudio::Op;
+    eng::RecordingAudio* recorder = eng::recordingAudio();
     if (!recorder) return "[]";
     std::string json = "[";
     bool first = true;
