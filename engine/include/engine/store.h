@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 
@@ -41,6 +42,9 @@ class KeyValueStore {
     int getInt(const std::string& key, int fallback = 0);
     double getDouble(const std::string& key, double fallback = 0.0);
     std::string getString(const std::string& key, const std::string& fallback = {});
+
+    // Every key that holds a value, pending or written, in ascending byte order.
+    std::vector<std::string> keys();
 
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <set>
 
 #include "engine/log.h"
 #include "store_file.h"
@@ -119,6 +120,20 @@ std::optional<KeyValueStore::Value> KeyValueStore::lookup(const std::string& key
         default:
             return std::nullopt;
     }
+}
+
+std::vector<std::string> KeyValueStore::keys() {
+    std::lock_guard lock(mutex_);
+    std::set<std::string> all;
+    for (const auto& entry : pending_) all.insert(entry.first);
+    if (sqlite3* db = database()) {
+        store_file::Statement select(db, "SELECT key FROM entries");
+        while (select && select.step() == SQLITE_ROW) {
+            auto text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+            all.emplace(text, size_t(sqlite3_column_bytes(select.get(), 0)));
+        }
+    }
+    return {all.begin(), all.end()};
 }
 
 void KeyValueStore::set(const std::string& key, Value value) {

@@ -109,6 +109,18 @@ TEST_F(StoreTest, EveryTypeSurvivesReopening) {
     EXPECT_TRUE(setAside().empty());
 }
 
+TEST_F(StoreTest, KeysListsWrittenAndPendingKeysOnce) {
+    EXPECT_TRUE(store().keys().empty());
+    store().setInt("written", 1);
+    store().setString("both", "a");
+    store().flush();
+    store().setString("both", "b");
+    store().setBool("pending", true);
+    EXPECT_EQ(store().keys(), (std::vector<std::string>{"both", "pending", "written"}));
+    reopen();
+    EXPECT_EQ(store().keys(), (std::vector<std::string>{"both", "pending", "written"}));
+}
+
 TEST_F(StoreTest, ReadingAnotherTypeConvertsNumbersAndOtherwiseGivesTheFallback) {
     struct Case {
         std::string key;
