@@ -1,0 +1,60 @@
+#include "online/JNIBridge.h"
+
+#include "engine/log.h"
+
+namespace {
+
+// Where the activity places its web view; the numbers mean nothing on this side.
+const std::vector<JavaArgument> kWebViewPlacement = {12, 50, 170, 225};
+
+}  // namespace
+
+JNIBridge* JNIBridge::getInstance() {
+    static JNIBridge* instance = new JNIBridge();
+    return instance;
+}
+
+std::unique_ptr<JavaMethod> JNIBridge::findMethod(const std::string& method,
+                                                  const std::string& signature) const {
+    JavaRuntime* runtime = installedJavaRuntime();
+    if (!runtime) return nullptr;
+    return runtime->findMethod(className, method, signature);
+}
+
+void JNIBridge::setJNI(const std::string& name) {
+    className = name;
+    JavaRuntime* runtime = installedJavaRuntime();
+    if (!runtime) return;
+    lookupInfo = runtime->findStaticMethod(className, "getActivity", "()Ljava/lang/Object;");
+    if (!lookupInfo) return;
+    activity = lookupInfo->callStaticObject();
+    lookupInfo.reset();
+}
+
+void JNIBridge::callJava_simple(const std::string& method) {
+    eng::log::linef("callJava_simple : %s", method.c_str());
+    if (auto found = findMethod(method, "()V")) found->callVoid(activity, {});
+}
+
+void JNIBridge::callJava_getDataFromURL(const std::string& url, eng::Ref* target,
+                                        AnswerCallback callback) {
+    sendRequest("getDataFromURL", "(Ljava/lang/String;I)V", url, {}, target, callback);
+}
+
+void JNIBridge::callJava_addWebView(const std::string& url, eng::Ref* target,
+                                    AnswerCallback callback) {
+    sendRequest("addWebView", "(Ljava/lang/String;IIIII)V", url, kWebViewPlacement, target,
+                callback);
+}
+
+void JNIBridge::sendRequest(const std::string& method, const std::string& signature,
+                            const std::string& url, const std::vector<JavaArgument>& placement,
+                            eng::Ref* target, AnswerCallback callback) {
+    auto found = findMethod(method, signature);
+    if (!found) return;
+    int32_t id = URLDelegator::getInstance()->addRequest({target, callback});
+    std::vector<JavaArgument> args{url};
+    args.insert(args.end(), placement.begin(), placement.end());
+    args.emplace_back(id);
+    found->callVoid(activity, args);
+}

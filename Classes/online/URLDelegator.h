@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/ref.h"
+
+// What waits for the answer of a numbered request: an engine object and its member that takes
+// the answer text.
+using AnswerCallback = void (eng::Ref::*)(std::string);
+
+template <class T>
+AnswerCallback answerCallback(void (T::*callback)(std::string)) {
+    return static_cast<AnswerCallback>(callback);
+}
+
+// The registry of requests sent to the activity that wait for their answer, and the way back in
+// for those answers. Ids count 1, 2, 3 ... over URL fetches and web views alike and are never
+// reused during a run. An id stays registered until its answer arrives.
+class URLDelegator {
+  public:
+    struct DeleSel {
+        eng::Ref* target = nullptr;  // not owned
+        AnswerCallback callback = nullptr;
+        bool empty() const { return target == nullptr || callback == nullptr; }
+    };
+
+    static URLDelegator* getInstance();
+
+    // Takes the next id and registers `receiver` under it.
+    int32_t addRequest(const DeleSel& receiver);
+    // The entry of `requestId` (not removed); an empty one, after the log line "not found!!!",
+    // when there is none.
+    DeleSel getDeleSel(int32_t requestId);
+    // Forgets every request that `target` waits for; their answers then find no entry.
+    void withdrawTarget(const eng::Ref* target);
+    bool isPending(int32_t requestId) const { return pendingRequests.count(requestId) != 0; }
+    const std::map<int32_t, DeleSel>& pending() const { return pendingRequests; }
+    int32_t lastId() const { return lastRequestId; }
+
+    // Answers, as the activity delivers them on the engine thread: the receiver's callback runs
+    // at once with the text (empty when the request failed).
+    void sendDataFromURL(const std::string& data, int32_t requestId);
+    // The same for a web view, which then shows only while the lobby is in state 9.
+    void sendWebViewData(const std::string& data, int32_t requestId);
+    // A new advertisement arrived: the banner shows on the lobby and in play, hides elsewhere.
+    void adReceived() { refreshAD(); }
+
+    void initWebViewVisible();
+    void refreshAD();
+
+  private:
+    URLDelegator() = default;
+    void deliver(const std::string& data, int32_t requestId, bool webView);
+
+    std::map<int32_t, DeleSel> pendingRequests;
+    int32_t lastRequestId = 0;
+};
