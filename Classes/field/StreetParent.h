@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/node.h"
+
+// Street kind numbers, shared by the whole game. A street is drawn at z = kind + 90.
+enum StreetKind : int {
+    kStreetOriginal = 1,
+    kStreetDoor = 2,
+    kStreetSpeedBuilt = 3,  // what a speed street is built with; from then on it carries 7
+    kStreetLineBoom = 4,
+    kStreetTrap = 5,
+    kStreetTeleport = 6,
+    kStreetSpeed = 7,
+    kStreetCrashBrick = 8,
+    kStreetWander = 9,
+    kStreetSpaceStation = 99,
+    kStreetResting = 100,
+};
+
+// One row of the play field. Every street kind derives from it; the field calls the kinds only
+// through these virtual operations.
+class StreetParent : public eng::Node {
+  public:
+    static constexpr int kZBase = 90;
+
+    // Tops up the street's hazards around the shuttle after a completed move (kinds 1, 2, 6, 9).
+    virtual void checkObstacle() {}
+    // Stores the kind and the row; kinds build their content here.
+    virtual void createStreet(int kind, int y);
+    // For the space station; the others take createStreet(kind, y).
+    virtual void createStreet(int kind, int y, int extra);
+    // For the original street, which slides at `speed` from `x`; the others take
+    // createStreet(kind, y).
+    virtual void createStreet(int kind, int y, int x, double speed);
+    // The hit test of the shuttle against this street: 0 nothing, otherwise the hit or item code.
+    virtual int checkBoom() { return 0; }
+
+    // The create height the round started with: a point at field y is drawn at layer y = field
+    // y - initialCreateHeight().
+    static int initialCreateHeight();
+
+    int kind = 0;
+    int streetY = 0;       // field y of the row
+    int pointValue = 0;    // credited when the shuttle first climbs past the row
+    bool unpassed = true;  // cleared once credited; only passed rows are removed
+    bool reverseLine = false;
+};
