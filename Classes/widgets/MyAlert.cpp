@@ -1,0 +1,175 @@
+#include "widgets/MyAlert.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/DBClass.h"
+#include "app/TouchUtil.h"
+#include "engine/director.h"
+#include "engine/message_box.h"
+
+namespace {
+
+constexpr const char* kPaper = "whitePaper.png";
+constexpr const char* kClick = "buttonClick_High.m4a";
+constexpr const char* kSourcePath = "jni/../../Classes/MyAlertView";
+constexpr int kCreateCheckLine = 77;
+constexpr int kGetButtonCheckLine = 100;
+
+// A programming error: the native box, and the caller goes on.
+void showAssertBox(const char* operation, int line) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%s function:%s line:%d", kSourcePath, operation, line);
+    eng::showMessageBox("Assert error", text);
+}
+
+const char* orEmpty(const char* text) {
+    return text ? text : "";
+}
+
+}  // namespace
+
+MyAlert::MyAlert() : store(DBClass::sharedInstance()) {
+    // The layer registers through registerWithTouchDispatcher whenever the alert is in the
+    // running scene and drops the registration when it leaves, so a touch never reaches an alert
+    // whose scene is gone.
+    setTouchEnabled(true);
+}
+
+eng::Ptr<MyAlert> MyAlert::create(const char* title, eng::Size messageSize, const char* message,
+                                  int buttonCount) {
+    if (buttonCount < 1 || buttonCount > 4) {
+        showAssertBox("create", kCreateCheckLine);
+        return nullptr;
+    }
+    auto alert = eng::make<MyAlert>();
+    alert->init(title, messageSize, message, buttonCount);
+    return alert;
+}
+
+bool MyAlert::init(const char* title, eng::Size messageSize, const char* message, int count) {
+    buttonCount = count;
+    fontName.clear();
+    float width = 0, height = 0;
+
+    auto titleText = eng::Label::create(orEmpty(title), fontName, kFontSize);
+    titleText->setColor(kTitleColour);
+    height += 40;
+
+    auto messageText =
+        eng::Label::create(orEmpty(message), fontName, kFontSize, messageSize,
+                           eng::TextAlignment::Center, eng::VerticalTextAlignment::Center);
+    messageText->setColor(kMessageColour);
+    height = messageSize.height + 10 + height;
+    width = std::max(messageSize.width + 40, 240.0f);
+    if (count >= 1 && count <= 3) height += 60;
+    if (count == 4) height += 110;
+    panelSize = {width, height};
+
+    auto paper = eng::Sprite::create(kPaper, {0, 0, width, height});
+    paper->setTextureRect({0, 0, width, height});  // keeps the size when the picture is missing
+    paper->setPosition(240, 160);
+    addChild(paper.get(), kPanelZ);
+    panel = paper.get();
+
+    titleText->setPosition(width / 2, height - 20);
+    panel->addChild(titleText.get(), kTextZ);
+    titleLabel = titleText.get();
+    messageText->setPosition(width / 2, (height - 40) - messageSize.height / 2);
+    panel->addChild(messageText.get(), kTextZ);
+    messageLabel = messageText.get();
+
+    buttons.clear();
+    float mid = width / 2;
+    switch (count) {
+        case 1:
+            addButton({100, 50}, {mid, 35});
+            break;
+        case 2:
+            addButton({85, 50}, {mid - 52, 35});
+            addButton({85, 50}, {mid + 52, 35});
+            break;
+        case 3:
+            addButton({70, 50}, {mid - 80, 35});
+            addButton({70, 50}, {mid, 35});
+            addButton({70, 50}, {mid + 80, 35});
+            break;
+        case 4:
+            addButton({85, 40}, {mid - 52, 80});
+            addButton({85, 40}, {mid + 52, 80});
+            addButton({85, 40}, {mid - 52, 30});
+            addButton({85, 40}, {mid + 52, 30});
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void MyAlert::addButton(eng::Size size, eng::Vec2 position) {
+    auto button = MyButton::create(size);
+    button->setPosition(position);
+    panel->addChild(button.get());
+    buttons.push_back(button);
+}
+
+MyButton* MyAlert::getButton(int index) {
+    if (index < 0 || index >= buttonCount || index >= static_cast<int>(buttons.size())) {
+        showAssertBox("getButton", kGetButtonCheckLine);
+        return nullptr;
+    }
+    return buttons[static_cast<size_t>(index)].get();
+}
+
+void MyAlert::setDelegateAlert(eng::Ref* target, AlertCallback selector) {
+    for (auto& button : buttons) {
+        button->target = target;
+        button->selector = selector;
+    }
+}
+
+void MyAlert::registerWithTouchDispatcher() {
+    eng::Director::instance().touchDispatcher().addTargetedDelegate(this, kTouchPriority, true);
+}
+
+bool MyAlert::touchBegan(eng::Touch* touch) {
+    if (ready && TouchUtil::isObjectInTouch(touch, this)) {
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            if (TouchUtil::isObjectInTouch(touch, buttons[i].get())) {
+                pressedIndex = static_cast<int>(i);
+                ready = false;
+                break;
+            }
+        }
+    }
+    return true;  // claimed, so swallowed, whatever it hits
+}
+
+void MyAlert::touchEnded(eng::Touch* touch) {
+    if (ready || pressedIndex == -1) return;
+    MyButton* armed = buttons[static_cast<size_t>(pressedIndex)].get();
+    if (TouchUtil::isObjectInTouch(touch, armed))
+        fire(armed);
+    else
+        abandonPress();
+}
+
+void MyAlert::touchCancelled(eng::Touch*) {
+    abandonPress();
+}
+
+void MyAlert::abandonPress() {
+    ready = true;
+    pressedIndex = -1;
+}
+
+void MyAlert::fire(MyButton* button) {
+    // The delegate may drop the last references elsewhere (its scene, a new alert).
+    eng::Ptr<MyAlert> keepAlert(this);
+    eng::Ptr<MyButton> keepButton(button);
+    setTouchEnabled(false);  // which also takes the alert off the touch dispatcher
+    abandonPress();
+    store->audio->playEffect(kClick);
+    if (button->target && button->selector) (button->target->*button->selector)(button);
+    removeFromParent(true);
+}
