@@ -22,10 +22,3 @@ void XvfbTest::TearDown() {
 }
 
 }  // namespace desktop::test
-
-// Mesa, X11 and SDL keep some allocations until the process ends; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libX11\nleak:libxcb\nleak:libGLX\nleak:libEGL\nleak:libGL\nleak:libgallium\n"
-           "leak:swrast_dri\nleak:libLLVM\nleak:libSDL2\nleak:libdbus\nleak:libasound\n"
-           "leak:libglapi\nleak:libpulse\n";
-}
