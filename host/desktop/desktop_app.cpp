@@ -7,6 +7,7 @@
 
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/font.h"
 #include "engine/language.h"
 #include "engine/log.h"
 #include "engine/store.h"
@@ -86,6 +87,10 @@ void DesktopApp::updateView() {
     input_.setMapping(mapping);
     renderer_->setDrawableSize(dw, dh);
     eng::Director::instance().setFrameSize(mapping.frameSize());
+    // Text is rasterised at the pixels it covers on screen, so it stays sharp when scaled up.
+    if (mapping.viewport().width > 0)
+        eng::FontService::instance().setRasterScale(float(mapping.viewport().width) /
+                                                    kDesign.width);
 }
 
 void DesktopApp::setBackground(bool focusLost, bool minimised) {
