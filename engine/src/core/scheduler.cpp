@@ -114,9 +114,12 @@ void Scheduler::unscheduleUpdate(const void* target) {
 void Scheduler::unscheduleAll(const void* target) {
     auto it = targets_.find(target);
     if (it == targets_.end()) return;
+    // Mark first and compact once: compacting may drop the target's entries (and its info).
     TargetInfo& ti = *it->second;
-    if (ti.update) kill(*ti.update);
-    for (auto& e : ti.timers) kill(*e);
+    if (ti.update) ti.update->dead = true;
+    for (auto& e : ti.timers) e->dead = true;
+    dirty_ = true;
+    if (!ticking_) compact();
 }
 
 void Scheduler::pauseTarget(const void* target) {

@@ -91,6 +91,29 @@ TEST_F(SchedulerTest, RemovalWithCleanupStopsCallbacksForGood) {
     EXPECT_FALSE(node->isScheduled(&Counter::tick));
 }
 
+TEST_F(SchedulerTest, UnschedulingEverythingOutsideATickStopsEveryCallback) {
+    class TwoTimers : public Counter {
+      public:
+        void other(float) { ++ticks; }
+    };
+    auto node = make<TwoTimers>();
+    scene()->addChild(node);
+    node->schedule(&Counter::tick, 0.1f);
+    node->schedule(&TwoTimers::other);
+    node->scheduleUpdate();
+    node->unscheduleAllCallbacks();
+    step(10);
+    EXPECT_EQ(node->ticks, 0);
+    EXPECT_EQ(node->updates, 0);
+
+    // A node that dies with several callbacks outside a tick takes them all with it.
+    auto doomed = make<TwoTimers>();
+    doomed->schedule(&Counter::tick, 0.1f);
+    doomed->schedule(&TwoTimers::other);
+    doomed = nullptr;
+    step(10);
+}
+
 TEST_F(SchedulerTest, UnscheduleInsideTheCallback) {
     auto node = make<Counter>();
     scene()->addChild(node);
