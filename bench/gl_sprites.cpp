@@ -1,6 +1,6 @@
-// bench_gl: frames of 2,000 sprites from five textures drawn by the GL renderer into a window on
-// a virtual display (Xvfb, started here). Reports draw calls and quads per frame beside the
-// frame time. Usage: bench_gl [--gles] [benchmark options]
+// bench_gl: frames of 2,000 sprites from five textures, and seven lines of text, drawn by the GL
+// renderer into a window on a virtual display (Xvfb, started here). Reports draw calls and quads
+// per frame beside the frame time. Usage: bench_gl [--gles] [benchmark options]
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -10,7 +10,9 @@
 
 #include "engine/actions.h"
 #include "engine/director.h"
+#include "engine/font.h"
 #include "engine/gl_renderer.h"
+#include "engine/label.h"
 #include "engine/sprite.h"
 #include "gl_window.h"
 #include "support/xvfb.h"
@@ -39,6 +41,7 @@ Ptr<Texture> pattern(int index) {
 }
 
 // 2,000 sprites of 32 x 32 cells from five textures, scattered and rotated; a tenth of them move.
+// Above them, a line of text in each of the seven languages (one glyph atlas).
 // `grouped`: each texture's sprites are drawn one after another (one layer per sprite sheet, as
 // scenes are built); otherwise the textures take turns in draw order, the worst case.
 Ptr<Scene> spriteScene(bool grouped) {
@@ -59,6 +62,13 @@ Ptr<Scene> spriteScene(bool grouped) {
             sprite->runAction(RepeatForever::create(
                 Sequence::create({MoveBy::create(1.0f, {32, 0}), MoveBy::create(1.0f, {-32, 0})})));
         (grouped ? layers[size_t(t)] : layers[0])->addChild(sprite.get());
+    }
+    const char* texts[] = {"ようこそ",  "Willkommen", "Welcome", "Bienvenido",
+                           "Bienvenue", "환영합니다", "欢迎"};
+    for (int i = 0; i < 7; ++i) {
+        auto label = Label::create(texts[i], "", 16);
+        label->setPosition(60, 300 - 20.0f * float(i));
+        scene->addChild(label.get(), 10);
     }
     return scene;
 }
@@ -129,6 +139,7 @@ int main(int argc, char** argv) {
     Director& director = Director::instance();
     director.setFrameSize({float(w), float(h)});
     director.setRenderer(gl.get());
+    FontService::instance().setRasterScale(float(w) / 480);
     director.runWithScene(Scene::create().get());
     benchmark::AddCustomContext("gl", gl->isGles() ? "OpenGL ES 2.0" : "desktop OpenGL 2.1");
     benchmark::AddCustomContext("window", std::to_string(w) + "x" + std::to_string(h));

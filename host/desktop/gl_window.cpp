@@ -78,8 +78,13 @@ int GlWindow::refreshRate() const {
 
 void GlWindow::toggleFullscreen() {
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         eng::log::line(std::string("window: cannot change fullscreen: ") + SDL_GetError());
+        return;
+    }
+    // Not every window manager (nor the lack of one) gives the old size back by itself.
+    if (full) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
 }
 
 }  // namespace desktop

@@ -38,6 +38,7 @@ class GlWindow {
     SDL_Window* window_;
     SDL_GLContext context_;
     bool vsync_ = false;
+    int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to go back to from fullscreen
 };
 
 }  // namespace desktop

@@ -30,7 +30,8 @@ const char* usageText() {
            "  --mute              no sound\n"
            "  --gles              use OpenGL ES 2.0 rather than desktop OpenGL\n"
            "  --screenshot FILE   write the last frame as a PNG picture and quit\n"
-           "  --frames N          quit after N frames (1 with --screenshot)\n"
+           "  --frames N          run N frames, one logic step each, then quit (1 with\n"
+           "                      --screenshot)\n"
            "keys: F11 or Alt+Enter fullscreen, Escape back, arrows/WASD/keypad swipe\n";
 }
 

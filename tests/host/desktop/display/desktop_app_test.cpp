@@ -230,6 +230,27 @@ TEST_F(DesktopAppTest, ResizingTheWindowMovesTheView) {
     EXPECT_EQ(app_->renderer().viewport(), (PixelRect{0, 100, 600, 400}));
 }
 
+// The virtual screen is 1600 x 1200: fullscreen, the view is 1600 x 1067 with bars above and
+// below.
+TEST_F(DesktopAppTest, AltEnterAndF11ToggleFullscreen) {
+    start(960, 640);
+    ASSERT_FALSE(HasFatalFailure());
+    auto settle = [&](Size want) {
+        for (int i = 0; i < 100 && Director::instance().frameSize() != want; ++i) {
+            frames(1);
+            SDL_Delay(10);
+        }
+        return Director::instance().frameSize();
+    };
+    key(SDL_SCANCODE_RETURN, KMOD_LALT);
+    EXPECT_EQ(settle({1600, 1067}), (Size{1600, 1067}));
+    EXPECT_NE(SDL_GetWindowFlags(app_->window().sdl()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_EQ(app_->renderer().viewport(), (PixelRect{0, 66, 1600, 1067}));
+    key(SDL_SCANCODE_F11);
+    EXPECT_EQ(settle({960, 640}), (Size{960, 640}));
+    EXPECT_TRUE(layer_->events.empty()) << "Alt+Enter is no swipe and no text";
+}
+
 TEST_F(DesktopAppTest, EscapeAndBackspaceAreTheBackKey) {
     start(960, 640);
     ASSERT_FALSE(HasFatalFailure());
