@@ -170,6 +170,8 @@ void MyAlert::fire(MyButton* button) {
     setTouchEnabled(false);  // which also takes the alert off the touch dispatcher
     abandonPress();
     store->audio->playEffect(kClick);
-    if (button->target && button->selector) (button->target->*button->selector)(button);
+    eng::Ref* target = button->target;
+    AlertCallback selector = button->selector;
+    if (target && selector) (target->*selector)(button);
     removeFromParent(true);
 }
