@@ -1,0 +1,95 @@
+#include "desktop_activity.h"
+
+#include <climits>
+
+#include "app/GameApplication.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "online/URLDelegator.h"
+#include "page_text.h"
+
+namespace desktop {
+namespace {
+
+constexpr const char* kSimple = "()V";
+constexpr const char* kGetDataFromURL = "(Ljava/lang/String;I)V";
+constexpr const char* kAddWebView = "(Ljava/lang/String;IIIII)V";
+
+int32_t intArg(const std::vector<JavaArgument>& args, size_t i) {
+    return std::get<int32_t>(args[i]);
+}
+
+}  // namespace
+
+DesktopActivity::DesktopActivity(std::chrono::milliseconds fetchTimeout)
+    : NativeActivity(GameApplication::kActivityClassName), fetcher_(fetchTimeout) {
+    defineMethods();
+    installJavaRuntime(this);
+    // First of every frame's callbacks, after the frame's scene change.
+    eng::Director::instance().scheduler().scheduleUpdate(this, INT_MIN, [this](float) { frame(); });
+}
+
+DesktopActivity::~DesktopActivity() {
+    if (installedJavaRuntime() == this) installJavaRuntime(nullptr);
+    eng::Director::instance().scheduler().unscheduleUpdate(this);
+}
+
+void DesktopActivity::defineMethods() {
+    define("getDataFromURL", kGetDataFromURL, [this](const auto& args) { fetch(args, false); });
+    define("addWebView", kAddWebView, [this](const auto& args) {
+        // Left, top (from the top edge), width and height, in design units.
+        float height = eng::Director::instance().designSize().height;
+        float x = float(intArg(args, 1)), top = float(intArg(args, 2));
+        float w = float(intArg(args, 3)), h = float(intArg(args, 4));
+        overlay_.openWebView({x, height - top - h, w, h});
+        fetch(args, true);
+    });
+    define("showWebView", kSimple, [this](const auto&) { overlay_.setWebViewVisible(true); });
+    define("hideWebView", kSimple, [this](const auto&) { overlay_.setWebViewVisible(false); });
+    define("deleteWebView", kSimple, [this](const auto&) { overlay_.closeWebView(); });
+    define("showAdmob", kSimple, [this](const auto&) { overlay_.setBannerVisible(true); });
+    define("hideAdmob", kSimple, [this](const auto&) { overlay_.setBannerVisible(false); });
+    define("myVibrate", kSimple, [this](const auto&) { overlay_.shake(); });
+    const std::pair<const char*, const char*> notices[] = {
+        {"showMoreApps", "More apps: not available on the desktop"},
+        {"showReview", "Reviews: not available on the desktop"},
+        {"refreshAD", "Advertisement refreshed"},
+    };
+    for (const auto& [name, notice] : notices) {
+        define(name, kSimple, [this, name, notice](const auto&) {
+            eng::log::linef("desktop activity: %s", name);
+            overlay_.showNotice(notice);
+        });
+    }
+}
+
+void DesktopActivity::fetch(const std::vector<JavaArgument>& args, bool webView) {
+    int32_t requestId = intArg(args, args.size() - 1);
+    // The address is not logged: it holds the score server's.
+    eng::log::linef("desktop activity: %s for request %d", webView ? "web view" : "fetch",
+                    int(requestId));
+    uint64_t ticket = fetcher_.fetch(std::get<std::string>(args[0]));
+    requests_[ticket] = {requestId, webView};
+    if (webView) webViewTicket_ = ticket;
+}
+
+void DesktopActivity::frame() {
+    for (auto& result : fetcher_.takeResults()) {
+        auto it = requests_.find(result.ticket);
+        if (it == requests_.end()) continue;
+        Request request = it->second;
+        requests_.erase(it);
+        if (request.webView) {
+            // Only the panel open now shows a page; an older one's answer still goes to the game.
+            if (result.ticket == webViewTicket_)
+                overlay_.setWebViewText(result.body.empty() ? "The page could not be loaded."
+                                                            : pageText(result.body));
+            URLDelegator::getInstance()->sendWebViewData(result.body, request.requestId);
+        } else {
+            URLDelegator::getInstance()->sendDataFromURL(result.body, request.requestId);
+        }
+    }
+    overlay_.frame();
+}
+
+}  // namespace desktop

@@ -1,0 +1,106 @@
+#include "page_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace desktop {
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+}
+
+// The tag's name, lower case, with a leading "/" for a closing tag.
+std::string tagName(std::string_view tag) {
+    size_t i = 0;
+    std::string name;
+    if (i < tag.size() && tag[i] == '/') name += tag[i++];
+    while (i < tag.size() && std::isalnum(static_cast<unsigned char>(tag[i]))) name += tag[i++];
+    return lower(name);
+}
+
+bool breaksLine(const std::string& name) {
+    return name == "br" || name == "/p" || name == "/div" || name == "/tr" || name == "/li" ||
+           name == "/h1" || name == "/h2" || name == "/h3" || name == "/table" || name == "/title";
+}
+
+const std::pair<std::string_view, std::string_view> kEntities[] = {
+    {"&amp;", "&"}, {"&lt;", "<"},   {"&gt;", ">"},   {"&quot;", "\""},
+    {"&#39;", "'"}, {"&apos;", "'"}, {"&nbsp;", " "},
+};
+
+// Spaces and tabs collapsed to one space, no space at the start or end of a line, at most one
+// empty line in a row.
+std::string collapse(const std::string& text) {
+    std::string out;
+    bool pendingSpace = false;
+    int newlines = 0;
+    for (char c : text) {
+        if (c == '\r') continue;
+        if (c == '\n') {
+            pendingSpace = false;
+            if (!out.empty() && newlines < 2) out += '\n';
+            ++newlines;
+        } else if (c == ' ' || c == '\t') {
+            pendingSpace = !out.empty() && newlines == 0;
+        } else {
+            if (pendingSpace) out += ' ';
+            pendingSpace = false;
+            newlines = 0;
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+std::string pageText(std::string_view page, size_t maxBytes) {
+    std::string text;
+    size_t i = 0;
+    while (i < page.size()) {
+        char c = page[i];
+        if (c == '<') {
+            size_t end = page.find('>', i);
+            if (end == std::string_view::npos) break;  // a cut-off tag ends the text
+            std::string name = tagName(page.substr(i + 1, end - i - 1));
+            i = end + 1;
+            if (name == "script" || name == "style") {
+                size_t close = lower(page.substr(i)).find("</" + name);
+                i = close == std::string::npos ? page.size() : i + close;
+            } else if (breaksLine(name)) {
+                text += '\n';
+            } else if (name == "/td" || name == "/th") {
+                text += ' ';
+            }
+        } else if (c == '&') {
+            auto entity =
+                std::find_if(std::begin(kEntities), std::end(kEntities),
+                             [&](const auto& e) { return page.substr(i).starts_with(e.first); });
+            if (entity != std::end(kEntities)) {
+                text += entity->second;
+                i += entity->first.size();
+            } else {
+                text += c;
+                ++i;
+            }
+        } else {
+            text += c;
+            ++i;
+        }
+    }
+    text = collapse(text);
+    if (text.size() > maxBytes) {
+        size_t cut = maxBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text.resize(cut);
+    }
+    return text;
+}
+
+}  // namespace desktop
