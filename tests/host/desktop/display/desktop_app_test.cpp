@@ -7,7 +7,9 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/ime.h"
+#include "engine/language.h"
 #include "engine/layer.h"
+#include "engine/store.h"
 #include "lifecycle.h"
 #include "support/xvfb_test.h"
 
@@ -55,13 +57,12 @@ class TypingDelegate : public ImeDelegate {
 // what reaches it. Every frame runs exactly one logic step.
 class DesktopAppTest : public XvfbTest {
   protected:
-    void start(int width, int height) {
-        Options options;
+    void start(int width, int height, Options options = {}) {
         options.windowWidth = width;
         options.windowHeight = height;
         options.mute = true;
-        options.seed = 1;
-        options.dataDir = tempDir().string();
+        if (!options.seed) options.seed = 1;
+        if (options.dataDir.empty()) options.dataDir = tempDir().string();
         options.frames = 100000;
         app_ = std::make_unique<DesktopApp>(options);
         layer_ = make<RecordingLayer>();
@@ -142,6 +143,20 @@ void expectAt(const TouchEvent& e, TouchPhase phase, int id, Vec2 at, const std:
     EXPECT_EQ(e.id, id) << what;
     EXPECT_NEAR(e.at.x, at.x, 0.01) << what;
     EXPECT_NEAR(e.at.y, at.y, 0.01) << what;
+}
+
+TEST_F(DesktopAppTest, StartingAppliesTheSeedTheDataFolderAndTheLanguage) {
+    Options options;
+    options.seed = 99;
+    options.dataDir = (tempDir() / "saves").string();
+    options.language = "ko";
+    srand48(99);
+    long expected = lrand48();
+    start(480, 320, options);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(lrand48(), expected);
+    EXPECT_EQ(KeyValueStore::instance().path(), tempDir() / "saves" / KeyValueStore::kFileName);
+    EXPECT_EQ(deviceLanguage(), "ko");
 }
 
 TEST_F(DesktopAppTest, KeysPlaySwipesOfFortyUnitsInTheirDirection) {
