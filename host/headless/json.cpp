@@ -45,3 +45,15 @@ std::string jsonNumber(double value) {
 }
 
 }  // namespace headless
+
+namespace headless {
+
+JsonObject& JsonObject::raw(std::string_view name, std::string_view json) {
+    if (body_.size() > 1) body_ += ',';
+    body_ += jsonString(name);
+    body_ += ':';
+    body_ += json;
+    return *this;
+}
+
+}  // namespace headless
