@@ -188,6 +188,22 @@ TEST_F(BackIMGsTest, ClimbingARoundKeepsTheFieldAheadAndEndsItAtTheRoundLength) 
             for (StreetParent* street : field->streetsByRow()) {
                 EXPECT_TRUE(street->unpassed || street->streetY > p.y - 320) << street->streetY;
                 std::string key = rowKey(float(street->streetY));
+                int kind = street->kind;
+                if (kind == kStreetResting) {
+                    EXPECT_EQ(street->parent(), nullptr);
+                } else {
+                    bool upper = kind == 4 || kind == 5 || kind == 8 || kind == 99;
+                    EXPECT_EQ(street->parent(), upper ? field->upperLayer : field->streetLayer);
+                    EXPECT_EQ(street->zOrder(), kind + 90);
+                }
+                ASSERT_EQ(field->meteorLines.contains(key), kind == kStreetSpeed);
+                if (kind == kStreetSpeed) {
+                    eng::Sprite* line = field->meteorLines.at(key).get();
+                    EXPECT_EQ(line->parent(), field->meteorLineLayer);
+                    EXPECT_EQ(line->zOrder(), 95);
+                    EXPECT_EQ(line->position(),
+                              eng::Vec2(240, float(street->streetY + 16 - c.createHeight)));
+                }
                 ASSERT_EQ(field->reverseLines.contains(key), street->reverseLine);
                 if (street->reverseLine) {
                     eng::Sprite* line = field->reverseLines.at(key).get();
@@ -207,8 +223,9 @@ TEST_F(BackIMGsTest, ClimbingARoundKeepsTheFieldAheadAndEndsItAtTheRoundLength) 
                 }
             }
             EXPECT_EQ(field->reverseLines.size(), field->reverseLineLayer->childCount());
+            EXPECT_EQ(field->meteorLines.size(), field->meteorLineLayer->childCount());
             int hit = field->checkBoomStreet();
-            EXPECT_TRUE(hit == 0 || hit == 1 || (hit >= 101 && hit <= 110)) << hit;
+            EXPECT_TRUE((hit >= 0 && hit <= 9) || (hit >= 101 && hit <= 110)) << hit;
             mostStreets = std::max(mostStreets, field->streets.size());
         }
         ASSERT_TRUE(noMoreStreets);
