@@ -24,7 +24,6 @@ std::map<int, eng::Ptr<eng::Touch>>& touches() {
 
 // One phase of one finger, at view pixels (origin top left).
 void dispatchTouch(eng::TouchPhase phase, int id, float x, float y) {
-    engine_thread::adopt();
     auto& fingers = touches();
     auto it = fingers.find(id);
     if (phase == eng::TouchPhase::Began) {
@@ -83,17 +82,14 @@ JNIEXPORT void JNICALL Java_eng_EngineRenderer_nativeTouchesCancel(JNIEnv*, jcla
 }
 
 JNIEXPORT void JNICALL Java_eng_EngineRenderer_nativeKeyBack(JNIEnv*, jclass) {
-    engine_thread::adopt();
     eng::Director::instance().keypadDispatcher().dispatchBack();
 }
 
 JNIEXPORT void JNICALL Java_eng_EngineRenderer_nativeOnPause(JNIEnv*, jclass) {
-    engine_thread::adopt();
     if (GameApplication* app = runningApplication()) app->applicationDidEnterBackground();
 }
 
 JNIEXPORT void JNICALL Java_eng_EngineRenderer_nativeOnResume(JNIEnv*, jclass) {
-    engine_thread::adopt();
     if (GameApplication* app = runningApplication()) app->applicationWillEnterForeground();
 }
 
