@@ -6,6 +6,9 @@
 #include "app/DBClass.h"
 #include "app/TestProgramFunc.h"
 #include "engine/log.h"
+#include "field/CrashBrickStreet.h"
+#include "field/DoorStreet.h"
+#include "field/LineBoomStreet.h"
 #include "field/OriginalStreet.h"
 #include "field/RestingStreet.h"
 
@@ -51,6 +54,12 @@ eng::Ptr<StreetParent> newStreetOfKind(int kind) {
             return eng::make<OriginalStreet>();
         case kStreetResting:
             return eng::make<RestingStreet>();
+        case kStreetDoor:
+            return eng::make<DoorStreet>();
+        case kStreetLineBoom:
+            return eng::make<LineBoomStreet>();
+        case kStreetCrashBrick:
+            return eng::make<CrashBrickStreet>();
         default:
             return nullptr;
     }
