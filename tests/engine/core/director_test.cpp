@@ -5,7 +5,11 @@
 namespace eng::test {
 namespace {
 
-using DirectorTest = EngineTest;
+class DirectorTest : public EngineTest {
+protected:
+    // Outlives the test body: scenes still running then write into it when the fixture ends.
+    std::vector<std::string> j;
+};
 
 // A scene that writes its life into a journal.
 struct Journaled : Scene {
@@ -29,7 +33,6 @@ struct Journaled : Scene {
 };
 
 TEST_F(DirectorTest, ReplacementHappensAtTheStartOfTheNextFrame) {
-    std::vector<std::string> j;
     auto* first = new Journaled("first", &j);
     director().replaceScene(first);
     step();
@@ -42,7 +45,6 @@ TEST_F(DirectorTest, ReplacementHappensAtTheStartOfTheNextFrame) {
 }
 
 TEST_F(DirectorTest, FadeOverBlackLastsItsDurationWithBothScenesRunning) {
-    std::vector<std::string> j;
     auto* from = new Journaled("from", &j);
     director().replaceScene(from);
     step();
@@ -83,7 +85,6 @@ TEST_F(DirectorTest, FadeCoverOpacityRisesThenFalls) {
 }
 
 TEST_F(DirectorTest, EndTellsTheHostAndStopsTheScene) {
-    std::vector<std::string> j;
     director().replaceScene(new Journaled("only", &j));
     step();
     director().end();
