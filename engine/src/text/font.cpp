@@ -31,6 +31,11 @@ constexpr std::array kCjkFiles = {
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
 };
 
+// Hangul, which the faces above lack (fonts-nanum).
+constexpr std::array kHangulFiles = {
+    "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+};
+
 constexpr float kMinSize = 1, kMaxSize = 256;
 
 FT_Library freetype() {
@@ -61,6 +66,10 @@ const std::string& sansFile() {
 }
 const std::string& cjkFile() {
     static const std::string file = firstExisting(kCjkFiles);
+    return file;
+}
+const std::string& hangulFile() {
+    static const std::string file = firstExisting(kHangulFiles);
     return file;
 }
 
@@ -113,7 +122,7 @@ struct Font::Faces {
 Font::Font(std::string file, float size, float rasterScale)
     : file_(std::move(file)), size_(size), faces_(std::make_unique<Faces>()) {
     for (const std::string* f :
-         std::initializer_list<const std::string*>{&file_, &sansFile(), &cjkFile()}) {
+         std::initializer_list<const std::string*>{&file_, &sansFile(), &cjkFile(), &hangulFile()}) {
         if (f->empty()) continue;
         bool known = std::any_of(faces_->chain.begin(), faces_->chain.end(),
                                  [&](const Faces::Entry& e) { return e.file == *f; });

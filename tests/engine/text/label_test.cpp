@@ -171,8 +171,9 @@ TEST_F(LabelTest, JapaneseKoreanAndChineseComeFromTheFallbackFont) {
                 alpha.push_back(px[(size_t(y) * atlas()->width() + x) * 4 + 3]);
         return alpha;
     };
-    for (size_t i = 1; i < sources.size(); ++i)
-        EXPECT_NE(coverage(sources[i]), coverage(sources[0])) << "glyph " << i;
+    for (size_t i = 0; i < sources.size(); ++i)
+        for (size_t k = i + 1; k < sources.size(); ++k)
+            EXPECT_NE(coverage(sources[i]), coverage(sources[k])) << "glyphs " << i << ", " << k;
     EXPECT_GT(label->contentSize().width, 9 * 15);
 }
 
