@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and runs the headless runner on the demo scene.
+# Sets up the machine, builds, and runs the program: the desktop window when a display is there,
+# otherwise the headless runner on the demo script (or on the script given).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 scripts/setup.sh
 scripts/build.sh build
+if [ $# -eq 0 ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec build/host/desktop/tumbleport
+fi
 exec build/host/headless/tumbleport-headless "${@:-host/headless/demo.script}"
