@@ -11,6 +11,8 @@
 #include "field/LineBoomStreet.h"
 #include "field/OriginalStreet.h"
 #include "field/RestingStreet.h"
+#include "field/SpeedStreet.h"
+#include "field/TeleportStreet.h"
 
 namespace {
 
@@ -60,6 +62,10 @@ eng::Ptr<StreetParent> newStreetOfKind(int kind) {
             return eng::make<LineBoomStreet>();
         case kStreetCrashBrick:
             return eng::make<CrashBrickStreet>();
+        case kStreetSpeedBuilt:
+            return eng::make<SpeedStreet>();
+        case kStreetTeleport:
+            return eng::make<TeleportStreet>();
         default:
             return nullptr;
     }
