@@ -11,8 +11,11 @@
 #include "field/LineBoomStreet.h"
 #include "field/OriginalStreet.h"
 #include "field/RestingStreet.h"
+#include "field/SpaceStationStreet.h"
 #include "field/SpeedStreet.h"
 #include "field/TeleportStreet.h"
+#include "field/TrapStreet.h"
+#include "field/WanderStreet.h"
 
 namespace {
 
@@ -66,6 +69,12 @@ eng::Ptr<StreetParent> newStreetOfKind(int kind) {
             return eng::make<SpeedStreet>();
         case kStreetTeleport:
             return eng::make<TeleportStreet>();
+        case kStreetTrap:
+            return eng::make<TrapStreet>();
+        case kStreetWander:
+            return eng::make<WanderStreet>();
+        case kStreetSpaceStation:
+            return eng::make<SpaceStationStreet>();
         default:
             return nullptr;
     }
