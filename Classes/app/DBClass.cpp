@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -28,6 +29,7 @@ constexpr int kFirstRestInterval = 1;
 constexpr double kFadeStep = 0.1;
 
 DBClass* shared = nullptr;
+std::optional<long> hostSeed;
 
 std::string formatted(const char* format, int n) {
     char text[48];
@@ -50,6 +52,8 @@ DBClass* DBClass::sharedInstance() {
     }
     return shared;
 }
+
+void DBClass::setRandomSeed(std::optional<long> seed) { hostSeed = seed; }
 
 void DBClass::purgeSharedInstance() {
     if (DBClass* store = std::exchange(shared, nullptr)) store->release();
@@ -82,7 +86,8 @@ DBClass::DBClass() {
         ownedShips[ship] = userDefaults->getBool(ship) ? "1" : "0";
 
     highScore = userDefaults->getDouble("myHighScore");
-    srand48(static_cast<long>(std::time(nullptr)));
+    // A host's seed (--seed) stands in for the time, so a run can be repeated exactly.
+    srand48(hostSeed ? *hostSeed : static_cast<long>(std::time(nullptr)));
     interruptBits = 0;
 
     soundOff = userDefaults->getBool("soundEnable");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class DBClass : public eng::Ref {
     // Destroys the store (unloading its sounds and shutting the audio engine down); the next
     // sharedInstance() makes a new one. For hosts at exit.
     static void purgeSharedInstance();
+    // The seed the store gives the random number generator when it is created; without one it
+    // takes the current time. Hosts set it before the store exists.
+    static void setRandomSeed(std::optional<long> seed);
 
     int getRound() const { return round; }
     // Sets the round and its start record: fixed for round 1, from the persisted

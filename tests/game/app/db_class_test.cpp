@@ -373,3 +373,24 @@ TEST_F(DBClassTest, StageRoundOneDrawsOnlyOriginalStreets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DBClassTest, AHostSeedReplacesTheTimeSoTheStartIsRepeatable) {
+    // The background draws its tiles from the generator while the store is built.
+    auto startWith = [](long seed) {
+        DBClass::setRandomSeed(seed);
+        DBClass& s = *DBClass::sharedInstance();
+        std::vector<float> layout;
+        for (const auto& [key, tile] : s.background->tiles)
+            for (const auto& star : tile->children()) layout.push_back(star->position().x);
+        layout.push_back(float(lrand48() % 1000));
+        DBClass::purgeSharedInstance();
+        return layout;
+    };
+    auto first = startWith(42);
+    EXPECT_EQ(startWith(42), first);
+    EXPECT_NE(startWith(43), first);
+}
+
+}  // namespace
