@@ -1,11 +1,18 @@
-// tumbleport: the desktop program. Opens a window and runs the engine's scenes in it; see
-// --help for the options.
+// tumbleport: the desktop program. Opens a window and runs the game's application in it, with
+// the native activity standing in for the phone's; see --help for the options.
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/DBClass.h"
+#include "app/GameApplication.h"
 #include "demo/demo_scene.h"
+#include "desktop_activity.h"
 #include "desktop_app.h"
+#include "engine/director.h"
+#include "lifecycle.h"
+#include "online/ServerSettings.h"
 #include "options.h"
 
 int main(int argc, char** argv) {
@@ -19,10 +26,29 @@ int main(int argc, char** argv) {
         std::cerr << "tumbleport: " << parsed.error << "\n" << desktop::usageText();
         return 2;
     }
+    if (!parsed.options.serverUrl.empty()) ServerSettings::setBaseAddress(parsed.options.serverUrl);
+    DBClass::setRandomSeed(parsed.options.seed);
+    // Until the title scene exists the application opens on the engine demo.
+    GameApplication::setFirstSceneFactory(desktop::makeDemoScene);
+
+    GameApplication game;
+    desktop::lifecycle().didEnterBackground = [&game] { game.applicationDidEnterBackground(); };
+    desktop::lifecycle().willEnterForeground = [&game] { game.applicationWillEnterForeground(); };
+
+    std::unique_ptr<desktop::DesktopActivity> activity;
     desktop::DesktopApp app(parsed.options);
-    if (!app.start(desktop::makeDemoScene)) {
+    bool started = app.start([&]() -> eng::Ptr<eng::Scene> {
+        activity = std::make_unique<desktop::DesktopActivity>();
+        game.applicationDidFinishLaunching();
+        return nullptr;
+    });
+    if (!started) {
         std::cerr << "tumbleport: cannot start (is there a display?)\n";
         return 1;
     }
-    return app.run();
+    int status = app.run();
+    eng::Director::instance().end();
+    activity.reset();
+    DBClass::purgeSharedInstance();
+    return status;
 }

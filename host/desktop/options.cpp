@@ -28,6 +28,7 @@ const char* usageText() {
            "  --data DIR          folder of the saved settings and progress\n"
            "  --lang CODE         language code (ja, de, en, es, fr, ko, zh_CN)\n"
            "  --mute              no sound\n"
+           "  --server URL        base address of the score server\n"
            "  --gles              use OpenGL ES 2.0 rather than desktop OpenGL\n"
            "  --screenshot FILE   write the last frame as a PNG picture and quit\n"
            "  --frames N          run N frames, one logic step each, then quit (1 with\n"
@@ -57,7 +58,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             continue;
         }
         bool takesValue = arg == "--window" || arg == "--seed" || arg == "--data" ||
-                          arg == "--lang" || arg == "--screenshot" || arg == "--frames";
+                          arg == "--lang" || arg == "--screenshot" || arg == "--frames" ||
+                          arg == "--server";
         if (!takesValue) return fail("unknown option " + arg);
         if (i + 1 >= args.size()) return fail(arg + " needs a value");
         const std::string& value = args[++i];
@@ -77,6 +79,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.dataDir = value;
         } else if (arg == "--lang") {
             o.language = value;
+        } else if (arg == "--server") {
+            o.serverUrl = value;
         } else {
             o.screenshotFile = value;
         }

@@ -13,6 +13,7 @@ struct Options {
     std::string dataDir;                        // where the key/value store lives; empty: default
     std::string language;                       // device language override; empty: the locale's
     bool mute = false;
+    std::string serverUrl;       // the score server's base address; empty: the setting's default
     bool gles = false;           // ask for OpenGL ES 2.0 rather than desktop GL
     std::string screenshotFile;  // written after the last frame when set
     int frames = 0;              // quit after this many frames; 0 runs until closed

@@ -8,7 +8,8 @@ namespace {
 TEST(Options, EveryOptionIsRead) {
     ParsedOptions p =
         parseOptions({"--window", "1280x720", "--seed", "-42", "--data", "/tmp/d", "--lang",
-                      "zh_CN", "--mute", "--gles", "--screenshot", "shot.png", "--frames", "30"});
+                      "zh_CN", "--mute", "--gles", "--screenshot", "shot.png", "--frames", "30",
+                      "--server", "http://127.0.0.1:9000/"});
     ASSERT_EQ(p.error, "");
     const Options& o = p.options;
     EXPECT_EQ(o.windowWidth, 1280);
@@ -20,6 +21,7 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_TRUE(o.gles);
     EXPECT_EQ(o.screenshotFile, "shot.png");
     EXPECT_EQ(o.frames, 30);
+    EXPECT_EQ(o.serverUrl, "http://127.0.0.1:9000/");
 }
 
 TEST(Options, DefaultsAndTheScreenshotsFrameCount) {
