@@ -236,6 +236,13 @@ TEST_F(BackIMGsTest, ClimbingARoundKeepsTheFieldAheadAndEndsItAtTheRoundLength) 
         EXPECT_EQ(field->restInterval, c.restInterval + rests + 1);
         EXPECT_EQ(store->pod->position.y, float(c.createHeight + 3008 + 160));
         EXPECT_LT(mostStreets, 40u);
+        // The station row stands 544 above the create height that reached the round length;
+        // the rows between it and the last street stay empty.
+        StreetParent* station = field->streetAtRow(float(c.createHeight + 3008 + 544));
+        ASSERT_NE(station, nullptr);
+        EXPECT_EQ(station->kind, kStreetSpaceStation);
+        for (int y = c.createHeight + 3008 + 384; y < c.createHeight + 3008 + 544; y += 32)
+            EXPECT_EQ(field->streetAtRow(float(y)), nullptr) << y;
 
         // Nothing more is created once the round-end street is there.
         size_t before = field->streets.size();
@@ -406,6 +413,38 @@ TEST_F(BackIMGsTest, OriginalStreetReopensDoorsAndCrashBricks) {
 
     moveShuttle(0, 1);
     EXPECT_TRUE(field->brickAllowed);
+}
+
+// Each row forces one balance entry; doors never follow doors without a kind-1 street between
+// them, and after a trap no crash brick comes until a street of kind 1, 2 or 4 has been made.
+TEST_F(BackIMGsTest, DoorsAndCrashBricksAreRationed) {
+    enum Entry { kDoor = 1, kBrick, kSpeed, kBoom, kTrap, kTeleport, kWander };
+    struct Row {
+        int entry, kind;
+        bool doorAllowed, brickAllowed;
+    };
+    const Row rows[] = {
+        {kDoor, 2, false, true},  {kDoor, 1, true, true},      {kDoor, 2, false, true},
+        {kTrap, 5, false, false}, {kBrick, 1, true, true},     {kTrap, 5, true, false},
+        {kSpeed, 7, true, false}, {kTeleport, 6, true, false}, {kWander, 9, true, false},
+        {kBrick, 1, true, true},  {kTrap, 5, true, false},     {kBoom, 4, true, true},
+        {kTrap, 5, true, false},  {kDoor, 2, false, true},     {kBrick, 8, false, true},
+        {kDoor, 1, true, true},
+    };
+    startRound(1, 1, 128, 0, 100);  // no rest among these rows
+    buildField();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "entry " << r.entry << " at " << field->createHeight);
+        field->balanceList.fill("0");
+        field->balanceList[size_t(r.entry)] = "100";
+        int row = field->createHeight + 384;
+        moveShuttle(0, 1);
+        StreetParent* street = field->streetAtRow(float(row));
+        ASSERT_NE(street, nullptr);
+        EXPECT_EQ(street->kind, r.kind);
+        EXPECT_EQ(field->doorAllowed, r.doorAllowed);
+        EXPECT_EQ(field->brickAllowed, r.brickAllowed);
+    }
 }
 
 TEST_F(BackIMGsTest, OriginalStreetStartsBeyondTheShuttlesColumnOnItsDownstreamSide) {
