@@ -40,10 +40,17 @@ class DemoLayer : public Layer {
 
 }  // namespace
 
+constexpr int kDemoSceneTag = 0x0de0;
+
 Ptr<Scene> makeDemoScene() {
     auto scene = Scene::create();
+    scene->setTag(kDemoSceneTag);
     scene->addChild(make<DemoLayer>());
     return scene;
+}
+
+bool isDemoScene(const Scene* scene) {
+    return scene && scene->tag() == kDemoSceneTag;
 }
 
 }  // namespace headless

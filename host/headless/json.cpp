@@ -1,5 +1,6 @@
 #include "json.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -39,9 +40,10 @@ std::string jsonString(std::string_view text) {
 
 std::string jsonNumber(double value) {
     if (!std::isfinite(value)) return "null";
+    // The shortest text that reads back as the same double.
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", value);
-    return buf;
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, end) : "null";
 }
 
 }  // namespace headless

@@ -1,17 +1,12 @@
-// tumbleport-headless: runs the engine without a window from a script of timed inputs and
-// prints JSON state dumps. Usage: tumbleport-headless [--seed N] [--data DIR] [--lang CODE] SCRIPT
-#include <cstdlib>
+// tumbleport-headless: runs the game without a window from a script of timed inputs and prints
+// JSON state dumps. See usage() for the command line.
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <string>
 
-#include "audio_json.h"
-#include "demo_scene.h"
-#include "engine/director.h"
-#include "engine/language.h"
 #include "engine/log.h"
-#include "engine/store.h"
-#include "json.h"
+#include "game_host.h"
 #include "runner.h"
 #include "script.h"
 
@@ -19,38 +14,47 @@ namespace {
 
 int usage(const std::string& why) {
     std::cerr << "tumbleport-headless: " << why << "\n"
-              << "usage: tumbleport-headless [--seed N] [--data DIR] [--lang CODE] SCRIPT\n"
+              << "usage: tumbleport-headless [--seed N] [--data DIR] [--lang CODE]\n"
+              << "         [--start SCENE] [--mode 1|2] [--round N] SCRIPT\n"
               << "SCRIPT is a file, or - for standard input\n";
     return 2;
 }
 
-std::string logSection() {
-    std::string json = "[";
-    bool first = true;
-    for (const auto& line : eng::log::takeLines()) {
-        json += (first ? "" : ",") + headless::jsonString(line);
-        first = false;
-    }
-    return json + "]";
+bool parseInt(const char* text, long& out) {
+    std::string_view s(text);
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    long seed = 1;
-    std::string data, lang, scriptPath;
+    headless::GameOptions options;
+    std::string scriptPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (arg == "--seed" || arg == "--data" || arg == "--lang") {
-            const char* v = value();
-            if (!v) return usage(arg + " needs a value");
+        bool takesValue = arg == "--seed" || arg == "--data" || arg == "--lang" ||
+                          arg == "--start" || arg == "--mode" || arg == "--round";
+        if (takesValue) {
+            if (i + 1 >= argc) return usage(arg + " needs a value");
+            const char* v = argv[++i];
+            long n = 0;
             if (arg == "--seed") {
-                char* end = nullptr;
-                seed = std::strtol(v, &end, 10);
-                if (*v == '\0' || *end != '\0') return usage("--seed needs a whole number");
+                if (!parseInt(v, n)) return usage("--seed needs a whole number");
+                options.seed = n;
+            } else if (arg == "--mode") {
+                if (!parseInt(v, n) || (n != 1 && n != 2)) return usage("--mode needs 1 or 2");
+                options.mode = int(n);
+            } else if (arg == "--round") {
+                if (!parseInt(v, n) || n < 1 || n > 100000)
+                    return usage("--round needs a round number from 1");
+                options.round = int(n);
+            } else if (arg == "--data") {
+                options.dataDir = v;
+            } else if (arg == "--lang") {
+                options.language = v;
             } else {
-                (arg == "--data" ? data : lang) = v;
+                options.startScene = v;
             }
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return usage("unknown option " + arg);
@@ -61,6 +65,10 @@ int main(int argc, char** argv) {
         }
     }
     if (scriptPath.empty()) return usage("no script given");
+    if (!options.startScene.empty()) {
+        std::string why = headless::GameHost::checkStartScene(options.startScene);
+        if (!why.empty()) return usage("--start: " + why);
+    }
 
     headless::ParseResult script;
     if (scriptPath == "-") {
@@ -76,27 +84,8 @@ int main(int argc, char** argv) {
     }
 
     eng::log::setEcho(false);
-    srand48(seed);
-    if (!data.empty())
-        eng::KeyValueStore::instance().setPath(std::filesystem::path(data) /
-                                               eng::KeyValueStore::kFileName);
-    if (!lang.empty()) eng::setDeviceLanguage(lang);
-
-    eng::Director& director = eng::Director::instance();
-    director.setFrameSize({480, 320});
-    director.setDesignResolution({480, 320});
-    director.setAnimationInterval(1.0 / 60.0);
-    director.runWithScene(headless::makeDemoScene().get());
-
     headless::Runner runner;
-    runner.addSection("scene", [] { return headless::jsonString("demo"); });
-    runner.addSection("quads", [&director] {
-        return std::to_string(
-            static_cast<eng::NullRenderer&>(director.renderer()).displayList().size());
-    });
-    runner.addSection("audio", headless::takeAudioCallsJson);
-    runner.addSection("log", logSection);
-    int status = runner.run(script.commands, std::cout);
-    director.end();
-    return status;
+    headless::GameHost game(options);
+    game.addTo(runner);
+    return runner.run(script.commands, std::cout);
 }

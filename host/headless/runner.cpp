@@ -15,6 +15,10 @@ void Runner::addSection(std::string name, std::function<std::string()> json) {
     sections_.emplace_back(std::move(name), std::move(json));
 }
 
+void Runner::addCommand(std::string name, std::function<void(const Command&)> handler) {
+    commands_[std::move(name)] = std::move(handler);
+}
+
 void Runner::frames(long count) {
     for (long i = 0; i < count && !Director::instance().hasEnded(); ++i)
         Director::instance().step(kFrame);
@@ -72,6 +76,8 @@ int Runner::run(const std::vector<Command>& commands, std::ostream& out) {
             Ime::instance().insertText("\n");
         } else if (c.name == "dump") {
             out << dump() << '\n' << std::flush;
+        } else if (auto it = commands_.find(c.name); it != commands_.end()) {
+            it->second(c);
         }
     }
     return 0;

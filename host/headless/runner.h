@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -20,6 +21,8 @@ class Runner {
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void addSection(std::string name, std::function<std::string()> json);
+    // Runs `handler` for the script command `name` (for commands the host carries out).
+    void addCommand(std::string name, std::function<void(const Command&)> handler);
     // Runs every command in order; returns the process exit status.
     int run(const std::vector<Command>& commands, std::ostream& out);
 
@@ -29,6 +32,7 @@ class Runner {
     std::string dump() const;
 
     std::vector<std::pair<std::string, std::function<std::string()>>> sections_;
+    std::map<std::string, std::function<void(const Command&)>> commands_;
     std::vector<eng::Ptr<eng::Touch>> touches_;
 };
 

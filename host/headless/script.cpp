@@ -20,12 +20,14 @@ const std::map<std::string, std::vector<Arg>>& grammar() {
         {"swipe", {Arg::Number, Arg::Number, Arg::Number, Arg::Number}},
         {"back", {}},
         {"dump", {}},
+        {"answer-empty", {}},
     };
     return g;
 }
 
+// A whole number that fits an int.
 bool isInt(const std::string& s) {
-    long long v = 0;
+    int v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     return ec == std::errc() && p == s.data() + s.size();
 }
@@ -62,11 +64,29 @@ ParseResult parseScript(std::istream& in) {
             result.commands.clear();
             return result;
         };
-        if (cmd.name == "text") {
+        if (cmd.name == "text" || cmd.name == "answer") {
             std::string rest;
             std::getline(words, rest);
             if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
             cmd.args.push_back(rest);
+            result.commands.push_back(std::move(cmd));
+            continue;
+        }
+        if (cmd.name == "set") {
+            std::string key, type, value;
+            words >> key >> type;
+            std::getline(words, value);
+            if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+            if (type != "text") value = trim(value);
+            if (key.empty() || type.empty())
+                return fail("'set' takes KEY bool|int|double|text VALUE");
+            bool ok = type == "text"     ? true
+                      : type == "int"    ? isInt(value)
+                      : type == "double" ? isNumber(value)
+                      : type == "bool"   ? value == "true" || value == "false"
+                                         : false;
+            if (!ok) return fail("bad value '" + value + "' for type '" + type + "'");
+            cmd.args = {key, type, value};
             result.commands.push_back(std::move(cmd));
             continue;
         }

@@ -10,7 +10,9 @@ namespace headless {
 // One line of a run script, e.g. "frames 10", "down 0 240 160", "text hello world".
 struct Command {
     std::string name;
-    std::vector<std::string> args;  // for "text": the rest of the line as one argument
+    // For "text" and "answer": the rest of the line as one argument; for "set": key, type
+    // (bool, int, double or text) and value (for text the rest of the line).
+    std::vector<std::string> args;
     int line = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -25,26 +26,65 @@ Result runHeadless(const std::string& args) {
     return r;
 }
 
+// A data folder of the test's own, so no run touches the user's saved progress.
+std::string dataDir(const std::string& name) {
+    std::string dir = testing::TempDir() + "headless-" + name;
+    std::system(("rm -rf '" + dir + "'").c_str());
+    return dir;
+}
+
+std::string writeScript(const std::string& name, const std::string& text) {
+    std::string path = testing::TempDir() + name;
+    std::unique_ptr<FILE, int (*)(FILE*)> f(fopen(path.c_str(), "w"), fclose);
+    if (f) fputs(text.c_str(), f.get());
+    return path;
+}
+
 TEST(RunnerTest, SameSeedAndScriptGiveIdenticalDumps) {
-    Result first = runHeadless("--seed 7 " DEMO_SCRIPT);
-    Result second = runHeadless("--seed 7 " DEMO_SCRIPT);
+    Result first = runHeadless("--seed 7 --data " + dataDir("a") + " " DEMO_SCRIPT);
+    Result second = runHeadless("--seed 7 --data " + dataDir("b") + " " DEMO_SCRIPT);
     EXPECT_EQ(first.status, 0);
     ASSERT_FALSE(first.out.empty());
     EXPECT_EQ(first.out, second.out);
     EXPECT_NE(first.out.find("\"frame\":92"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("demo: touch 0 began at (100, 100)"), std::string::npos);
+    EXPECT_NE(first.out.find("{\"op\":\"playMusic\",\"name\":\"back_peace.m4a\",\"loop\":true}"),
+              std::string::npos)
+        << "the store starts the peace music";
+}
+
+TEST(RunnerTest, ASecondRunOnTheSameDataSeesWhatTheFirstPersisted) {
+    std::string data = dataDir("persist");
+    std::string writes = writeScript("writes.script",
+                                     "set maxRound int 5\nset nickname text Ada L\n"
+                                     "set tutorial bool true\nset myCoin int 40\n");
+    Result first = runHeadless("--data " + data + " --mode 2 " + writes);
+    EXPECT_EQ(first.status, 0);
+    Result second = runHeadless("--data " + data + " " + writeScript("dump.script", "dump\n"));
+    EXPECT_NE(second.out.find("\"defaults\":{\"maxRound\":5,\"myCoin\":40,\"nickname\":\"Ada L\","
+                              "\"tutorial\":true}"),
+              std::string::npos)
+        << second.out;
+    EXPECT_NE(second.out.find("\"round\":5,"), std::string::npos) << "maxRound sets the round";
+    EXPECT_NE(second.out.find("\"coins\":40,"), std::string::npos);
+    EXPECT_NE(second.out.find("\"playMode\":0,"), std::string::npos) << "the mode is per run";
+}
+
+TEST(RunnerTest, ModeRoundAndAnswersWithNothingPending) {
+    Result r = runHeadless("--data " + dataDir("mode") + " --mode 2 --round 3 " +
+                           writeScript("answer.script", "answer-empty\ndump\n"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\"playMode\":2,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"round\":3,"), std::string::npos);
+    EXPECT_NE(r.out.find("headless: no request waits for an answer"), std::string::npos);
+    EXPECT_NE(r.out.find("\"pending\":[]"), std::string::npos);
 }
 
 TEST(RunnerTest, BadUsageAndBadScriptsExitNonZero) {
     for (const char* args :
          {"", "--seed", "--seed x " DEMO_SCRIPT, "--frobnicate " DEMO_SCRIPT, "/no/such/script"})
         EXPECT_NE(runHeadless(args).status, 0) << args;
-    std::string bad = testing::TempDir() + "bad.script";
-    std::unique_ptr<FILE, int (*)(FILE*)> f(fopen(bad.c_str(), "w"), fclose);
-    ASSERT_TRUE(f);
-    fputs("frames 1\nfly 2\n", f.get());
-    f.reset();
-    Result r = runHeadless(bad);
+    Result r = runHeadless(writeScript("bad.script", "frames 1\nfly 2\n"));
     EXPECT_EQ(WEXITSTATUS(r.status), 1);
     EXPECT_EQ(r.out, "") << "nothing runs when a line is malformed";
 }

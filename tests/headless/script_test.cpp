@@ -23,6 +23,19 @@ TEST(ScriptTest, ReadsCommandsCommentsAndText) {
     EXPECT_EQ(r.commands[3].name, "back");
 }
 
+TEST(ScriptTest, AnswersAndStoreWritesTakeTheRestOfTheLine) {
+    auto r = parse(
+        "answer 1,2,3 # not a comment\nanswer-empty\nset nickname text Ada L\n"
+        "set maxRound int 5\nset myHighScore double 2.5\nset joined bool true\n");
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.commands.size(), 6u);
+    EXPECT_EQ(r.commands[0].args, (std::vector<std::string>{"1,2,3 # not a comment"}));
+    EXPECT_TRUE(r.commands[1].args.empty());
+    EXPECT_EQ(r.commands[2].args, (std::vector<std::string>{"nickname", "text", "Ada L"}));
+    EXPECT_EQ(r.commands[3].args, (std::vector<std::string>{"maxRound", "int", "5"}));
+    EXPECT_EQ(r.commands[5].args, (std::vector<std::string>{"joined", "bool", "true"}));
+}
+
 TEST(ScriptTest, MalformedLinesAreRejectedNamingTheLine) {
     struct Case {
         const char* script;
@@ -36,6 +49,12 @@ TEST(ScriptTest, MalformedLinesAreRejectedNamingTheLine) {
         {"swipe 1 2 3\n", "line 1: 'swipe' takes 4 arguments: swipe 1 2 3"},
         {"back now\n", "line 1: 'back' takes 0 arguments: back now"},
         {"move 0 nan 1\n", "line 1: bad argument 'nan': move 0 nan 1"},
+        {"down 99999999999 1 1\n", "line 1: bad argument '99999999999': down 99999999999 1 1"},
+        {"set maxRound int five\n",
+         "line 1: bad value 'five' for type 'int': set maxRound int five"},
+        {"set joined bool yes\n", "line 1: bad value 'yes' for type 'bool': set joined bool yes"},
+        {"set x float 1\n", "line 1: bad value '1' for type 'float': set x float 1"},
+        {"set x\n", "line 1: 'set' takes KEY bool|int|double|text VALUE: set x"},
     };
     for (const auto& c : cases) {
         auto r = parse(c.script);

@@ -1,0 +1,156 @@
+#include "game_host.h"
+
+#include <filesystem>
+
+#include "app/DBClass.h"
+#include "audio_json.h"
+#include "demo_scene.h"
+#include "engine/director.h"
+#include "engine/language.h"
+#include "engine/log.h"
+#include "engine/store.h"
+#include "game_state_json.h"
+#include "json.h"
+#include "online/URLDelegator.h"
+#include "widgets/MyAlert.h"
+
+namespace headless {
+namespace {
+
+using namespace eng;
+
+// The scenes a run may start in, once the game has them.
+constexpr const char* kSceneNames[] = {"title", "options", "tutorial", "lobby", "play"};
+
+std::string sceneName() {
+    Scene* scene = Director::instance().currentScene();
+    if (!scene) return "none";
+    if (isDemoScene(scene)) return "demo";
+    return "unknown";
+}
+
+std::string logJson() {
+    std::string json = "[";
+    bool first = true;
+    for (const auto& line : log::takeLines()) {
+        json += (first ? "" : ",") + jsonString(line);
+        first = false;
+    }
+    return json + "]";
+}
+
+void collectAlerts(Node* node, std::string& json) {
+    if (auto* alert = dynamic_cast<MyAlert*>(node)) {
+        std::string buttons = "[";
+        for (size_t i = 0; i < alert->buttons.size(); ++i) {
+            MyButton* b = alert->buttons[i].get();
+            buttons += (i ? "," : "") + JsonObject()
+                                            .add("caption", b->label ? b->label->string() : "")
+                                            .add("tag", b->tag())
+                                            .str();
+        }
+        JsonObject o;
+        o.add("tag", alert->tag())
+            .add("title", alert->titleLabel ? alert->titleLabel->string() : "")
+            .add("message", alert->messageLabel ? alert->messageLabel->string() : "")
+            .raw("buttons", buttons + "]");
+        json += (json.size() > 1 ? "," : "") + o.str();
+    }
+    for (const auto& child : node->children()) collectAlerts(child.get(), json);
+}
+
+std::string alertsJson() {
+    std::string json = "[";
+    if (Scene* scene = Director::instance().currentScene()) collectAlerts(scene, json);
+    return json + "]";
+}
+
+}  // namespace
+
+std::string GameHost::checkStartScene(const std::string& scene) {
+    for (const char* name : kSceneNames)
+        if (scene == name) return "the " + scene + " scene is not part of the game yet";
+    return "unknown scene '" + scene + "' (title, options, tutorial, lobby or play)";
+}
+
+GameHost::GameHost(const GameOptions& options) {
+    if (!options.dataDir.empty())
+        KeyValueStore::instance().setPath(std::filesystem::path(options.dataDir) /
+                                          KeyValueStore::kFileName);
+    if (!options.language.empty()) setDeviceLanguage(options.language);
+    DBClass::setRandomSeed(options.seed ? *options.seed : 1);
+
+    Director& director = Director::instance();
+    director.setFrameSize({480, 320});
+    director.setDesignResolution({480, 320});
+
+    // The store starts the music and draws the background when it is made: make it first, so
+    // a run always begins the same way, then apply the run's mode and round.
+    DBClass* store = DBClass::sharedInstance();
+    if (options.mode) store->playMode = options.mode;
+    if (options.round) store->setRound(options.round);
+
+    // Until the title scene exists the application opens on the engine demo.
+    GameApplication::setFirstSceneFactory(makeDemoScene);
+    application_.applicationDidFinishLaunching();
+}
+
+GameHost::~GameHost() {
+    Director::instance().end();
+    DBClass::purgeSharedInstance();
+}
+
+void GameHost::answerOldest(const std::string& text) {
+    const auto& pending = URLDelegator::getInstance()->pending();
+    if (pending.empty()) {
+        log::line("headless: no request waits for an answer");
+        return;
+    }
+    int32_t id = pending.begin()->first;
+    const RunnerActivity::Request* asked = activity_.request(id);
+    if (asked && asked->webView)
+        URLDelegator::getInstance()->sendWebViewData(text, id);
+    else
+        URLDelegator::getInstance()->sendDataFromURL(text, id);
+}
+
+void GameHost::addTo(Runner& runner) {
+    runner.addSection("scene", [] { return jsonString(sceneName()); });
+    runner.addSection("store", storeJson);
+    runner.addSection("defaults", defaultsJson);
+    runner.addSection("pod", podJson);
+    runner.addSection("audio", takeAudioCallsJson);
+    runner.addSection("java", [this] { return activity_.takeCallsJson(); });
+    runner.addSection("log", logJson);
+    runner.addSection("pending", [this] {
+        std::string json = "[";
+        for (const auto& [id, receiver] : URLDelegator::getInstance()->pending()) {
+            const RunnerActivity::Request* asked = activity_.request(id);
+            json += (json.size() > 1 ? "," : "") + JsonObject()
+                                                       .add("id", int(id))
+                                                       .add("url", asked ? asked->url : "")
+                                                       .add("webView", asked && asked->webView)
+                                                       .str();
+        }
+        return json + "]";
+    });
+    runner.addSection("alerts", alertsJson);
+
+    runner.addCommand("answer", [this](const Command& c) { answerOldest(c.args[0]); });
+    runner.addCommand("answer-empty", [this](const Command&) { answerOldest(""); });
+    runner.addCommand("set", [](const Command& c) {
+        KeyValueStore& store = KeyValueStore::instance();
+        const std::string &key = c.args[0], &type = c.args[1], &value = c.args[2];
+        if (type == "bool")
+            store.setBool(key, value == "true");
+        else if (type == "int")
+            store.setInt(key, std::stoi(value));
+        else if (type == "double")
+            store.setDouble(key, std::stod(value));
+        else
+            store.setString(key, value);
+        store.flush();
+    });
+}
+
+}  // namespace headless

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/GameApplication.h"
+#include "runner.h"
+#include "runner_activity.h"
+
+namespace headless {
+
+struct GameOptions {
+    std::optional<long> seed;
+    std::string dataDir;
+    std::string language;
+    std::string startScene;  // empty: start as the application does
+    int mode = 0;            // 0: leave the store's play mode alone
+    int round = 0;           // 0: leave the round alone
+};
+
+// The game running without a window: the application object launched with the runner's
+// activity, and the dump sections and script commands that look into it and answer it.
+class GameHost {
+  public:
+    // Why `scene` cannot be started, or empty when it can.
+    static std::string checkStartScene(const std::string& scene);
+
+    explicit GameHost(const GameOptions& options);
+    ~GameHost();
+    void addTo(Runner& runner);
+
+  private:
+    void answerOldest(const std::string& text);
+
+    RunnerActivity activity_;
+    GameApplication application_;
+};
+
+}  // namespace headless
