@@ -51,8 +51,8 @@ const EntrySounds kEntrySounds[] = {
     {7, {"wanderMove.m4a"}},
 };
 
-// A new street object of `kind`, before its createStreet; null for a kind whose class the game
-// does not have.
+// A new street object of `kind`, before its createStreet; null for a number that is no street
+// kind. A new kind plugs in here.
 eng::Ptr<StreetParent> newStreetOfKind(int kind) {
     switch (kind) {
         case kStreetOriginal:
@@ -94,7 +94,7 @@ bool topsUpHazards(int kind) {
            kind == kStreetWander;
 }
 
-// A passed kind-1 street only lets the crash bricks come back after a trap street.
+// After a trap street, crash bricks may come again once a street of one of these kinds is made.
 bool reopensCrashBricks(int kind) {
     return kind == kStreetOriginal || kind == kStreetDoor || kind == kStreetLineBoom;
 }
@@ -175,11 +175,10 @@ void BackIMGs::createStreets() {
 
 void BackIMGs::createStationStreet() {
     int y = createHeight + kStationAhead;
-    if (eng::Ptr<StreetParent> station = newStreetOfKind(kStreetSpaceStation)) {
-        station->createStreet(kStreetSpaceStation, y, restInterval + 1);
-        streets[rowKey(static_cast<float>(y))] = station;
-        upperLayer->addChild(station.get(), kStreetSpaceStation + StreetParent::kZBase);
-    }
+    eng::Ptr<StreetParent> station = newStreetOfKind(kStreetSpaceStation);
+    station->createStreet(kStreetSpaceStation, y, restInterval + 1);
+    streets[rowKey(static_cast<float>(y))] = station;
+    upperLayer->addChild(station.get(), kStreetSpaceStation + StreetParent::kZBase);
     store->setInterupt(DBClass::kInterruptStopStreets);
     createHeight += kCell;
     restInterval += 1;
