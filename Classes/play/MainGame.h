@@ -18,7 +18,7 @@ class GetPoint;
 class MyButton;
 class PlayUI;
 class ShuttleParent;
-class StreetParent;
+class SpaceStationStreet;
 class TestProgramFunc;
 
 // The layer of the play scene: one round of climbing. It builds the round (field, shuttle, HUD,
@@ -79,7 +79,7 @@ class MainGame : public eng::Layer {
     // Restarts them, except for streets and nodes that went dormant far from the shuttle.
     void startStreetAnimations();
     // The move ended on the station street: persist the next round and hand over to the lobby.
-    void roundCleared(StreetParent* station);
+    void roundCleared(SpaceStationStreet* station);
     // Every 0.1 s after a death: stops the round, then hands over once the shake has passed.
     void dieAfter(float dt);
     void startMovingBackground();
@@ -95,6 +95,11 @@ class MainGame : public eng::Layer {
     void touchesEnded(const eng::TouchList& touches) override;
     // Turns touches that have travelled far enough into moves, or queues them during a move.
     void moveJudge(const eng::TouchList& touches);
+    // The direction bits (kQueued...) of a swipe at `degrees` from straight up, clockwise.
+    static int directionForAngle(double degrees);
+    // Sets the field's direction flags from direction bits.
+    void setDirectionFlags(int bits);
+    void clearDirectionFlags();
     // Clears the direction flags that would take the shuttle into a shut door or trap.
     void checkMoveTargetP();
     // Turns the shuttle's look to the direction flags.

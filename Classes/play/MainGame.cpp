@@ -1,0 +1,647 @@
+#include "play/MainGame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/DBClass.h"
+#include "app/TestProgramFunc.h"
+#include "app/TouchUtil.h"
+#include "engine/director.h"
+#include "field/BackIMGs.h"
+#include "field/CrashBrickStreet.h"
+#include "field/DoorStreet.h"
+#include "field/LineBoomStreet.h"
+#include "field/OriginalStreet.h"
+#include "field/SpaceStationStreet.h"
+#include "field/SpeedStreet.h"
+#include "field/TeleportStreet.h"
+#include "field/TrapStreet.h"
+#include "field/WanderStreet.h"
+#include "online/JNIBridge.h"
+#include "play/GetCoin.h"
+#include "play/GetPoint.h"
+#include "play/PlayUI.h"
+#include "play/RoundOverScene.h"
+#include "widgets/ExitQuestion.h"
+
+namespace {
+
+const char* const kSounds[] = {
+    "shuttleMove.m4a", "shuttleBoom.m4a", "coin_Sound_Effect.m4a", "lifeUp.m4a",   "super.m4a",
+    "item_take.m4a",   "warning.m4a",     "nearDrill.m4a",         "iceCrash.m4a",
+};
+
+// From the sixth start of a stage round on, every start makes the street obstacles one step
+// sparser, up to ten steps.
+constexpr int kFreeAttempts = 5;
+constexpr int kMaxRetryRelief = 10;
+
+constexpr float kCheckBoomInterval = 0.05f;
+constexpr float kTimeOutInterval = 0.1f;
+constexpr float kDieAfterInterval = 0.1f;
+// The death hands over to the lobby once the shake has passed this step.
+constexpr int kDeathShakeSteps = 6;
+constexpr float kDeathFadeSeconds = 2.0f;
+
+// A move ends when its progress is a whole cell, give or take float noise.
+constexpr double kMoveEndLow = 31.999;
+constexpr double kMoveEndHigh = 32.001;
+// The frame of a climb on which a crash brick throws the shuttle back.
+constexpr int kBounceTick = 2;
+
+// Lives are capped late in a run: from `oneLifeFrom` on one life, from `twoLivesFrom` two.
+struct LifeCaps {
+    int twoLivesFrom;
+    int oneLifeFrom;
+};
+constexpr LifeCaps kStageCaps{150, 200};
+constexpr LifeCaps kUnlimitedCaps{10, 13};
+
+// The direction of a swipe by its angle from straight up, clockwise, in 45-degree sectors
+// (the first and last both mean down).
+struct Sector {
+    double below;  // the sector ends below this angle
+    int bits;
+};
+constexpr Sector kSectors[] = {
+    {-155, MainGame::kQueuedDown}, {-115, MainGame::kQueuedDown | MainGame::kQueuedLeft},
+    {-65, MainGame::kQueuedLeft},  {-25, MainGame::kQueuedUp | MainGame::kQueuedLeft},
+    {25, MainGame::kQueuedUp},     {65, MainGame::kQueuedUp | MainGame::kQueuedRight},
+    {115, MainGame::kQueuedRight}, {155, MainGame::kQueuedDown | MainGame::kQueuedRight},
+};
+
+std::string formatKey(const char* format, int round) {
+    char key[32];
+    std::snprintf(key, sizeof key, format, round);
+    return key;
+}
+
+void moveBy(eng::Node* node, eng::Vec2 delta) {
+    node->setPosition(node->position() + delta);
+}
+
+void roundPosition(eng::Node* node) {
+    node->setPosition(std::round(node->position().x), std::round(node->position().y));
+}
+
+// The corner of the grid cell nearest to `value`, on one axis.
+float nearestCellCorner(float value) {
+    return std::round(std::round(value / MainGame::kCell) * MainGame::kCell);
+}
+
+}  // namespace
+
+eng::Ptr<eng::Scene> MainGame::mainGameScene() {
+    auto scene = eng::Scene::create();
+    auto layer = eng::make<MainGame>();
+    scene->addChild(layer.get());
+    return scene;
+}
+
+MainGame::MainGame() {
+    setKeypadEnabled(true);
+    backKeyArmed = true;
+
+    store = DBClass::sharedInstance();
+    geometry = TestProgramFunc::sharedInstance();
+    store->currentScene = 3;
+    JNIBridge::getInstance()->callJava_simple("showAdmob");
+    // A round never starts paused, also when a pause was asked for while the last one ended.
+    store->paused = false;
+    store->pausePending = false;
+    store->pauseKind = 0;
+
+    if (store->playMode == 1) {
+        std::string key = formatKey("SMD%d", store->round);
+        int attempts = store->userDefaults->getInt(key, 0) + 1;
+        store->userDefaults->setInt(key, attempts);
+        store->userDefaults->flush();
+        store->retryRelief = std::clamp(attempts - kFreeAttempts, 0, kMaxRetryRelief);
+    }
+
+    setTouchEnabled(false);
+    touchStarts.clear();
+    shipKeys = {"ship_red",      "ship_yellow", "ship_lightgreen", "ship_green",
+                "ship_seagreen", "ship_blue",   "ship_purple"};
+    pointEffects.clear();
+    coinEffects.clear();
+
+    store->setInterupt(0);
+    schedule(&MainGame::interuptProcess);
+
+    store->roundScore = 0;
+    reverseFactor = 1;
+    // Both at once leave the directions normal at the first move.
+    reverseRequested = true;
+    unreverseRequested = true;
+    rowFactor = 1;
+    itemLabelShown = false;
+    noMoreStreets = false;
+    dying = false;
+
+    Pod& pod = *store->pod;
+    pod.shuttleConditionReset();
+    pod.position = {float(kShuttleScreenX - kCell / 2), float(store->startPoint->startHeight)};
+
+    auto newField = eng::make<BackIMGs>();
+    field = newField.get();
+    addChild(field, kFieldZ);
+
+    auto look = pod.createShuttleSprite();
+    shuttleSprite = look.get();
+    shuttleSprite->setPosition(kShuttleScreenX, kShuttleScreenY);
+    addChild(shuttleSprite);
+
+    pod.lives = std::max(pod.lives, pod.baseLives);
+    const LifeCaps& caps = store->playMode == 2 ? kUnlimitedCaps : kStageCaps;
+    if (store->round >= caps.oneLifeFrom)
+        pod.lives = 1;
+    else if (store->round >= caps.twoLivesFrom)
+        pod.lives = 2;
+
+    roundFinalPositionCalc();
+
+    auto newHud = eng::make<PlayUI>();
+    hud = newHud.get();
+    hud->createUI(field->timeLimit->drillLine, startCreateHeight, finalHeight);
+    addChild(hud, kHudZ);
+    store->setLabel(hud->lifeLabel, hud->scoreLabel);
+    store->updateLifeCntLabel();
+
+    auto newHit = eng::make<eng::Sprite>();
+    hitEffect = newHit.get();
+    hitEffect->setPosition(kShuttleScreenX, kShuttleScreenY);
+    addChild(hitEffect, kEffectZ, kHitEffectTag);
+    auto newSuper = eng::make<eng::Sprite>();
+    superEffect = newSuper.get();
+    superEffect->setPosition(kShuttleScreenX, kShuttleScreenY);
+    addChild(superEffect, kEffectZ, kSuperEffectTag);
+
+    soundPreload();
+    warningOn = false;
+    startCheckBoom();
+    startTimeOut();
+    setTouchEnabled(true);
+}
+
+MainGame::~MainGame() {
+    soundUnload();
+    shipKeys.clear();
+    touchStarts.clear();
+    pointEffects.clear();
+    coinEffects.clear();
+    eng::Director& director = eng::Director::instance();
+    director.spriteFrameCache().removeAllSpriteFrames();
+    director.textureCache().removeUnusedTextures();
+    director.textureCache().removeAllTextures();
+    director.purgeCachedData();
+    removeAllChildren();
+}
+
+void MainGame::registerWithTouchDispatcher() {
+    eng::Director::instance().touchDispatcher().addStandardDelegate(this, 0);
+}
+
+void MainGame::keyBackClicked() {
+    ExitQuestion::ask(this, backKeyArmed, &MainGame::alertFunc);
+}
+
+void MainGame::alertFunc(MyButton* sender) {
+    ExitQuestion::handleAnswer(sender, backKeyArmed);
+}
+
+void MainGame::soundPreload() {
+    for (const char* sound : kSounds) store->audio->preloadEffect(sound);
+}
+
+void MainGame::soundUnload() {
+    for (const char* sound : kSounds) store->audio->unloadEffect(sound);
+}
+
+void MainGame::roundFinalPositionCalc() {
+    startCreateHeight = store->startPoint->createHeight;
+    finalHeight = startCreateHeight + kRoundSpan;
+}
+
+void MainGame::interuptProcess(float) {
+    int bits = store->getInterupt();
+    store->resetInterupt();
+    if (bits & DBClass::kInterruptStopStreets) noMoreStreets = true;
+    if (bits & DBClass::kInterruptPause) {
+        if (store->pauseKind == 1) pauseRound();
+        store->pauseKind = 0;
+    }
+    if (bits & DBClass::kInterruptResume) {
+        if (store->pauseKind == 1) resumeRound();
+        store->pauseKind = 0;
+    }
+}
+
+void MainGame::pauseRound() {
+    store->setEffectVolume(0);
+    store->setSoundVolume(0);
+    stopMovingBackground();
+    stopCheckBoom();
+    stopTimeOut();
+    field->timeLimit->stopUpper();
+    stopStreetAnimations();
+    store->paused = true;
+}
+
+void MainGame::resumeRound() {
+    store->setEffectVolume(1);
+    store->setSoundVolume(1);
+    startMovingBackground();
+    startCheckBoom();
+    startTimeOut();
+    field->timeLimit->startUpper();
+    startStreetAnimations();
+    store->pausePending = false;
+    store->paused = false;
+}
+
+void MainGame::stopStreetAnimations() {
+    for (StreetParent* street : field->streetsByRow()) {
+        switch (street->kind) {
+            case kStreetOriginal:
+                if (auto* original = dynamic_cast<OriginalStreet*>(street))
+                    original->stopMovingObstacle();
+                break;
+            case kStreetSpeedBuilt:
+            case kStreetSpeed:
+                if (auto* speed = dynamic_cast<SpeedStreet*>(street)) speed->stopMovingCar();
+                break;
+            case kStreetLineBoom:
+                if (auto* boom = dynamic_cast<LineBoomStreet*>(street)) boom->stopMyAnimation();
+                break;
+            case kStreetTrap:
+                if (auto* trap = dynamic_cast<TrapStreet*>(street)) trap->stopActivityStreet();
+                break;
+            case kStreetTeleport:
+                if (auto* teleport = dynamic_cast<TeleportStreet*>(street))
+                    for (TeleportNode* node : teleport->nodes) node->stopTelpo();
+                break;
+            case kStreetWander:
+                if (auto* wander = dynamic_cast<WanderStreet*>(street))
+                    for (WanderNode* node : wander->nodes) node->stopWandering();
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void MainGame::startStreetAnimations() {
+    for (StreetParent* street : field->streetsByRow()) {
+        switch (street->kind) {
+            case kStreetOriginal:
+                if (auto* original = dynamic_cast<OriginalStreet*>(street))
+                    original->startMovingObstacle();
+                break;
+            case kStreetSpeedBuilt:
+            case kStreetSpeed:
+                if (auto* speed = dynamic_cast<SpeedStreet*>(street))
+                    if (speed->car && !speed->car->detached) speed->startMovingCar();
+                break;
+            case kStreetLineBoom:
+                if (auto* boom = dynamic_cast<LineBoomStreet*>(street))
+                    if (!boom->dormant) boom->startMyAnimation();
+                break;
+            case kStreetTrap:
+                if (auto* trap = dynamic_cast<TrapStreet*>(street))
+                    if (!trap->dormant) trap->startActivityStreet();
+                break;
+            case kStreetTeleport:
+                if (auto* teleport = dynamic_cast<TeleportStreet*>(street))
+                    for (TeleportNode* node : teleport->nodes)
+                        if (!node->detached) node->startTelpo();
+                break;
+            case kStreetWander:
+                if (auto* wander = dynamic_cast<WanderStreet*>(street))
+                    for (WanderNode* node : wander->nodes)
+                        if (!node->detached) node->startWandering();
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void MainGame::roundCleared(SpaceStationStreet* station) {
+    setTouchEnabled(false);
+    store->round += 1;
+    int next = store->round;
+    Pod& pod = *store->pod;
+    if (next >= store->maxRound) {
+        eng::KeyValueStore& defaults = *store->userDefaults;
+        defaults.setInt(formatKey("startData%d_1", next), int(pod.position.y));
+        defaults.flush();
+        defaults.setInt(formatKey("startData%d_2", next), station->nextCreateHeight);
+        defaults.flush();
+        defaults.setInt(formatKey("startData%d_3", next), station->nextRestInterval);
+        defaults.flush();
+        store->maxRound = next;
+        defaults.setInt("maxRound", store->maxRound);
+        defaults.flush();
+        store->newMaxRound = true;
+    }
+
+    station->unpassed = false;
+    unschedule(&MainGame::interuptProcess);
+    stopMovingBackground();
+    stopCheckBoom();
+    stopTimeOut();
+    for (StreetParent* street : field->streetsByRow()) {
+        if (street->kind == kStreetOriginal) {
+            if (auto* original = dynamic_cast<OriginalStreet*>(street))
+                original->stopMovingObstacle();
+        } else if (street->kind == kStreetSpeed || street->kind == kStreetSpeedBuilt) {
+            if (auto* speed = dynamic_cast<SpeedStreet*>(street)) speed->stopMovingCar();
+        }
+    }
+
+    pod.hitWidth = pod.hitHeight = kCell;
+    shuttleSprite->setScale(1);
+    shuttleSprite->setRotation(0);
+    pod.speed = Pod::getShuttleSp(pod.shipId);
+
+    store->lastRoundResult = 1;
+    eng::Director::instance().replaceScene(RoundOverScene::roundOverScene().get());
+}
+
+void MainGame::dieAfter(float) {
+    if (shakeStep > kDeathShakeSteps) {
+        setTouchEnabled(false);
+        unschedule(&MainGame::dieAfter);
+        shakeStep = 0;
+        eng::Director::instance().replaceScene(RoundOverScene::roundOverScene().get(),
+                                               kDeathFadeSeconds, eng::kBlack);
+    }
+    if (dying) {
+        setTouchEnabled(false);
+        stopMovingBackground();
+        stopCheckBoom();
+        stopTimeOut();
+        field->timeLimit->stopUpper();
+        stopStreetAnimations();
+        Pod& pod = *store->pod;
+        pod.hitWidth = pod.hitHeight = kCell;
+        shuttleSprite->setRotation(0);
+        pod.speed = Pod::getShuttleSp(pod.shipId);
+        store->lastRoundResult = 2;
+        dying = false;
+    }
+}
+
+void MainGame::startMovingBackground() {
+    store->pod->moving = true;
+    schedule(&MainGame::moveBackground);
+}
+
+void MainGame::stopMovingBackground() {
+    changeRotateShuttle();
+    unschedule(&MainGame::moveBackground);
+    store->pod->moving = false;
+}
+
+void MainGame::startCheckBoom() {
+    schedule(&MainGame::checkBoom, kCheckBoomInterval);
+}
+
+void MainGame::stopCheckBoom() {
+    unschedule(&MainGame::checkBoom);
+}
+
+void MainGame::startTimeOut() {
+    schedule(&MainGame::timeOut, kTimeOutInterval);
+}
+
+void MainGame::stopTimeOut() {
+    unschedule(&MainGame::timeOut);
+}
+
+// --- swipes and movement
+
+void MainGame::touchesBegan(const eng::TouchList& touches) {
+    for (eng::Touch* touch : touches) touchStarts[touch->id()] = TouchUtil::pointFromTouch(touch);
+}
+
+void MainGame::touchesMoved(const eng::TouchList& touches) {
+    moveJudge(touches);
+}
+
+void MainGame::touchesEnded(const eng::TouchList& touches) {
+    moveJudge(touches);
+}
+
+int MainGame::directionForAngle(double degrees) {
+    for (const Sector& sector : kSectors)
+        if (degrees < sector.below) return sector.bits;
+    return kQueuedDown;
+}
+
+void MainGame::setDirectionFlags(int bits) {
+    field->moveUp = bits & kQueuedUp;
+    field->moveLeft = bits & kQueuedLeft;
+    field->moveRight = bits & kQueuedRight;
+    field->moveDown = bits & kQueuedDown;
+}
+
+void MainGame::clearDirectionFlags() {
+    setDirectionFlags(0);
+}
+
+void MainGame::moveJudge(const eng::TouchList& touches) {
+    if (store->paused) return;
+    for (eng::Touch* touch : touches) {
+        eng::Vec2 current = TouchUtil::pointFromTouch(touch);
+        auto start = touchStarts.find(touch->id());
+        if (start == touchStarts.end()) return;
+        swipeStart = start->second;
+        swipeCurrent = current;
+        if (swipeStart.x == 0 || swipeStart.y == 0) continue;
+        double dx = double(current.x) - swipeStart.x;
+        double dy = double(current.y) - swipeStart.y;
+        if (std::sqrt(dx * dx + dy * dy) < kSwipeMinLength) continue;
+        int bits = directionForAngle(std::atan2(dx, dy) * 180.0 / M_PI);
+        touchStarts.erase(start);
+
+        Pod& pod = *store->pod;
+        if (pod.moving) {
+            pod.queuedMove = bits;
+        } else {
+            setDirectionFlags(bits);
+            pod.moveProgress = 0;
+            pod.moveTicks = 0;
+            startMovingBackground();
+        }
+    }
+}
+
+void MainGame::checkMoveTargetP() {
+    const float s = float(kCell * reverseFactor * rowFactor);
+    const eng::Vec2 p = geometry->revisionPosition(store->pod->position);
+    // Whether the door street `door` walls the cell whose field corner is (x, y).
+    auto shut = [this](const DoorStreet& door, float x, float y) {
+        return door.checkBoom(eng::Vec2(x, y - float(startCreateHeight))) != 0;
+    };
+    // The row a vertical flag leads to: a shut door on the way, or a shut trap, clears it.
+    auto checkRow = [&](bool& flag, float rowY) {
+        if (!flag) return;
+        StreetParent* street = field->streetAtRow(rowY);
+        if (!street) return;
+        if (street->kind == kStreetDoor) {
+            auto* door = dynamic_cast<DoorStreet*>(street);
+            if (!door) return;
+            bool blocked;
+            if (field->moveRight)
+                blocked = shut(*door, p.x + s, rowY) || shut(*door, p.x, rowY);
+            else if (field->moveLeft)
+                blocked = shut(*door, p.x - s, rowY) || shut(*door, p.x, rowY);
+            else
+                blocked = shut(*door, p.x, rowY);
+            if (blocked) flag = false;
+        } else if (street->kind == kStreetTrap) {
+            auto* trap = dynamic_cast<TrapStreet*>(street);
+            if (trap && trap->trapState == TrapStreet::kTrapShut) flag = false;
+        }
+    };
+    checkRow(field->moveUp, p.y + s);
+    checkRow(field->moveDown, p.y - s);
+
+    StreetParent* own = field->streetAtRow(p.y);
+    auto* door = own && own->kind == kStreetDoor ? dynamic_cast<DoorStreet*>(own) : nullptr;
+    if (!door) return;
+    if (field->moveRight) {
+        if (shut(*door, p.x + s, p.y)) field->moveRight = false;
+    } else if (field->moveLeft) {
+        if (shut(*door, p.x - s, p.y)) field->moveLeft = false;
+    }
+}
+
+void MainGame::changeRotateShuttle() {
+    float degrees = 0;
+    if (field->moveUp)
+        degrees = field->moveRight ? 30 : field->moveLeft ? -30 : 0;
+    else if (field->moveDown)
+        degrees = field->moveRight ? 150 : field->moveLeft ? -150 : 180;
+    shuttleSprite->setRotation(degrees);
+}
+
+void MainGame::moveBackground(float) {
+    Pod& pod = *store->pod;
+    if (pod.moveProgress == 0) {
+        StreetParent* own = field->streetAtRow(pod.position.y);
+        if (own && own->reverseLine) rowFactor = -1;
+        if (reverseRequested) {
+            reverseFactor = -1;
+            reverseRequested = false;
+        }
+        if (unreverseRequested) {
+            reverseFactor = 1;
+            unreverseRequested = false;
+        }
+        checkMoveTargetP();
+        if (field->moveUp || field->moveDown || field->moveLeft || field->moveRight)
+            store->audio->playEffect("shuttleMove.m4a");
+    }
+
+    // The field moves against the shuttle: a climb scrolls it down.
+    const double step = reverseFactor * pod.speed * rowFactor;
+    double dx = 0;
+    double dy = 0;
+    if (field->moveUp || field->moveDown) dy = (field->moveUp ? -1 : 1) * step;
+    if (field->moveRight || field->moveLeft) dx = (field->moveRight ? -1 : 1) * step;
+    changeRotateShuttle();
+
+    if (geometry->myRound(pod.moveProgress + pod.speed, 1) > kCell) {
+        // The last frame covers only what is left of the cell.
+        double rest = (kCell - pod.moveProgress) / pod.speed;
+        dx *= rest;
+        dy *= rest;
+        pod.moveProgress = kCell;
+    } else {
+        pod.moveProgress += pod.speed;
+    }
+    pod.moveTicks += 1;
+    frameDelta = {float(dx), float(dy)};
+    scrollField(frameDelta);
+
+    if (pod.moveProgress >= kMoveEndLow && pod.moveProgress <= kMoveEndHigh) {
+        if (!finishMove()) return;
+    } else if (pod.moveTicks == kBounceTick && frameDelta.y < 0) {
+        bounceOffCrashBrick();
+    }
+    hud->updateShuttleGauge(pod.position.y, startCreateHeight, finalHeight);
+}
+
+void MainGame::scrollField(eng::Vec2 delta) {
+    moveBy(field->streetLayer, delta);
+    store->background->moveBackAsteroid(delta.x, delta.y);
+    store->pod->position = store->pod->position - delta;
+    moveBy(field->upperLayer, {0, delta.y});
+    moveBy(field->reverseLineLayer, {0, delta.y});
+}
+
+bool MainGame::finishMove() {
+    Pod& pod = *store->pod;
+    roundPosition(field->streetLayer);
+    roundPosition(field->upperLayer);
+    pod.position = {std::round(pod.position.x), std::round(pod.position.y)};
+    store->background->recycleBackground();
+
+    field->removeStreet(2);
+    if (!noMoreStreets) field->createStreets();
+    field->checkStreet();
+    clearDirectionFlags();
+    creditPassedStreet();
+
+    if (StreetParent* own = field->streetAtRow(pod.position.y)) {
+        if (own->kind == kStreetSpaceStation && own->unpassed) {
+            if (auto* station = dynamic_cast<SpaceStationStreet*>(own)) {
+                roundCleared(station);
+                return false;
+            }
+        }
+        if (own->kind == kStreetResting) field->removeStreet(1);
+    }
+
+    if (pod.queuedMove != 0) {
+        setDirectionFlags(pod.queuedMove);
+        pod.queuedMove = 0;
+        pod.moveProgress = 0;
+        pod.moveTicks = 0;
+    } else {
+        stopMovingBackground();
+    }
+    rowFactor = 1;
+    return true;
+}
+
+bool MainGame::bounceOffCrashBrick() {
+    Pod& pod = *store->pod;
+    StreetParent* above = field->streetAtRow(nearestCellCorner(pod.position.y) + kCell);
+    auto* brick = above && above->kind == kStreetCrashBrick ? dynamic_cast<CrashBrickStreet*>(above)
+                                                            : nullptr;
+    if (!brick || brick->getBrickLife() <= 0) return false;
+
+    store->audio->playEffect("iceCrash.m4a");
+    // Back into the cell the move started from.
+    float ey = frameDelta.y != 0 ? pod.position.y - nearestCellCorner(pod.position.y) : 0;
+    float ex = frameDelta.x != 0 ? pod.position.x - nearestCellCorner(pod.position.x) : 0;
+    pod.position = pod.position - eng::Vec2(ex, ey);
+    brick->setBrickLife(brick->getBrickLife() - pod.brickPower);
+    moveBy(field->streetLayer, {ex, ey});
+    store->background->moveBackAsteroid(ex, ey);
+    moveBy(field->upperLayer, {0, ey});
+    moveBy(field->reverseLineLayer, {0, ey});
+
+    pod.moveProgress = 0;
+    pod.moveTicks = 0;
+    pod.queuedMove = 0;
+    clearDirectionFlags();
+    stopMovingBackground();
+    rowFactor = 1;
+    return true;
+}
