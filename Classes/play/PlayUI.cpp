@@ -122,8 +122,8 @@ void PlayUI::createButtons() {
 eng::Menu* PlayUI::addButton(const char* picture, int itemTag, eng::Vec2 at, int z, int tag) {
     auto item = eng::MenuItemSprite::createWithImages(
         picture, "", [this](eng::MenuItem* sender) { doAction(sender); });
-    item->setTag(itemTag);
-    eng::Ptr<eng::Menu> menu = eng::Menu::create({item.get()});
+    eng::Ptr<eng::Menu> menu = eng::Menu::create();
+    menu->addItem(item.get(), 0, itemTag);
     menu->setPosition(at);
     addChild(menu.get(), z, tag);
     return menu.get();
