@@ -9,6 +9,7 @@
 #include "engine/language.h"
 #include "engine/log.h"
 #include "engine/store.h"
+#include "field_json.h"
 #include "game_state_json.h"
 #include "json.h"
 #include "online/URLDelegator.h"
@@ -135,6 +136,8 @@ void GameHost::addTo(Runner& runner) {
         return json + "]";
     });
     runner.addSection("alerts", alertsJson);
+    runner.addSection("field", [] { return fieldJson(Director::instance().currentScene()); });
+    runner.addSection("background", backgroundJson);
 
     runner.addCommand("answer", [this](const Command& c) { answerOldest(c.args[0]); });
     runner.addCommand("answer-empty", [this](const Command&) { answerOldest(""); });
