@@ -656,4 +656,31 @@ TEST_F(CollisionTest, TheRunningRoundChecksEveryTwentiethOfASecond) {
     EXPECT_EQ(pod().lives, 1);
 }
 
+TEST_F(CollisionTest, ClimbingCreditsEveryScoringRowOnce) {
+    store->playMode = 2;
+    store->setRound(1);
+    game = eng::make<MainGame>();
+    scene()->addChild(game.get());
+    step();
+    double credited = 0;
+    for (int move = 0; move < 14 && !game->dying; ++move) {
+        touchDown(1, 240, 100);
+        touchMove(1, 240, 140);
+        touchUp(1, 240, 140);
+        step(12);
+    }
+    const float y = pod().position.y;
+    ASSERT_GT(y, 416);
+    for (StreetParent* street : game->field->streetsByRow()) {
+        if (street->pointValue <= 0) continue;
+        EXPECT_EQ(street->unpassed, street->streetY > y - 32) << street->streetY;
+        if (!street->unpassed) credited += street->pointValue * (street->reverseLine ? 2 : 1);
+    }
+    EXPECT_GT(credited, 0);
+    EXPECT_GE(store->roundScore, credited);  // items may have paid too
+    char score[32];
+    std::snprintf(score, sizeof score, "%.0f", store->roundScore);
+    EXPECT_EQ(store->scoreLabel->string(), score);
+}
+
 }  // namespace
