@@ -76,6 +76,9 @@ constexpr const char* kItemSound = "item_take.m4a";
 constexpr const char* kDrillResetSound = "warning.m4a";
 constexpr const char* kLifeUpSound = "lifeUp.m4a";
 
+// The Super sprite made when Super ends sits higher than the first one, level with the HUD.
+constexpr int kRenewedSuperEffectZ = 200;
+
 constexpr float kShakeInterval = 0.07f;
 constexpr float kDieInterval = 0.1f;
 
@@ -317,7 +320,8 @@ void advanceEffects(MainGame& game) {
         ticks += 1;
         if (ticks > kEffectTicks) {
             game.removeChildByTag(MainGame::kSuperEffectTag);
-            game.superEffect = addEffectSprite(game, MainGame::kHudZ, MainGame::kSuperEffectTag);
+            game.superEffect =
+                addEffectSprite(game, kRenewedSuperEffectZ, MainGame::kSuperEffectTag);
             ticks = 0;
             pod.effectFlags &= ~kPodSuper;
             game.hud->removeItem(kItemSuper);
