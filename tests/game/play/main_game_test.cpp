@@ -435,4 +435,35 @@ TEST_F(RoundFlowTest, TheNextRoundStartsWhereTheClearedOneEnded) {
     EXPECT_EQ(next->field->restInterval, 21);
 }
 
+TEST_F(RoundFlowTest, ARoundFromTheSceneFactoryClimbsUnderSwipesAndEndsInTheRoundOverScene) {
+    store->playMode = 1;
+    store->setRound(1);
+    director().replaceScene(MainGame::mainGameScene().get());
+    step();
+    auto* play = dynamic_cast<MainGame*>(director().runningScene()->children()[0].get());
+    ASSERT_NE(play, nullptr);
+    for (int move = 1; move <= 4; ++move) {
+        swipeUp();
+        runMoves();
+        EXPECT_EQ(podAt(), eng::Vec2(224, float(kStartY + 32 * move)));
+    }
+    EXPECT_FALSE(play->field->streets.empty());
+
+    // Left alone, the shuttle is hit or caught by the drill, and the run ends.
+    RoundOverScene* over = nullptr;
+    for (int frame = 0; frame < 60 * 30 && !over; ++frame) {
+        step();
+        eng::Scene* running = director().runningScene();
+        if (running->childCount() == 1)
+            over = dynamic_cast<RoundOverScene*>(running->children()[0].get());
+    }
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(store->lastRoundResult, 2);
+    EXPECT_EQ(over->resultLabel->string(), "Lost in round 1");
+    tap(240, 160);
+    step();
+    EXPECT_NE(dynamic_cast<MainGame*>(director().runningScene()->children()[0].get()), nullptr);
+    EXPECT_EQ(podAt(), eng::Vec2(224, kStartY));
+}
+
 }  // namespace
