@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions.h"
 #include "field_fixture.h"
 
 namespace field_test {
