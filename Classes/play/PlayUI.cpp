@@ -19,6 +19,7 @@ constexpr int kDrillLead = 254;
 constexpr double kShuttleTravel = 180;
 constexpr int kDrillTravel = 185;
 constexpr float kGaugeFoot = 5;
+constexpr int kStartFill = 350;
 constexpr float kGaugeX = 8;
 // The bar is drawn a little shorter than the drill's fraction, so the drill's tip shows above it.
 constexpr double kDrillBarShortfall = 1.0 / 36.0;
@@ -88,7 +89,8 @@ void PlayUI::createGauge(int startCreateHeight, int finalHeight) {
     addChild(gauge.get(), 0);
 
     eng::Ptr<eng::Sprite> marker = eng::Sprite::create("progressbar_me.png");
-    const int start = static_cast<int>(kShuttleTravel) * 350 / span;
+    // Until the first movement frame the mark stands as for a fraction of 350 / D, in integers.
+    const int start = static_cast<int>(kShuttleTravel) * kStartFill / span;
     marker->setPosition(kGaugeX, static_cast<float>(start) + kGaugeFoot);
     gauge->addChild(marker.get(), 2);
     shuttleMarker = marker.get();
@@ -96,7 +98,7 @@ void PlayUI::createGauge(int startCreateHeight, int finalHeight) {
     eng::Ptr<eng::Sprite> bar = eng::Sprite::create("progressbar_1.png");
     bar->setAnchorPoint({0.5f, 0});
     bar->setPosition(kGaugeX, kGaugeFoot);
-    bar->setScaleY(static_cast<float>(350.0 / span));
+    bar->setScaleY(static_cast<float>(double(kStartFill) / span));
     gauge->addChild(bar.get(), 1);
     shuttleBar = bar.get();
 
