@@ -70,7 +70,9 @@ class Menu : public Layer {
 
     Menu();
     static Ptr<Menu> create(std::initializer_list<MenuItem*> items = {});
-    void addItem(MenuItem* item, int z = 0, int tag = kNoTag) { addChild(item, z, tag); }
+    // Adds an item keeping its own z-order and tag, or with the ones given.
+    void addItem(MenuItem* item) { addChild(item); }
+    void addItem(MenuItem* item, int z, int tag) { addChild(item, z, tag); }
 
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool on) { enabled_ = on; }

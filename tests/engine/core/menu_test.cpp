@@ -14,8 +14,8 @@ class MenuTest : public EngineTest {
         item = MenuItemSprite::create(
             Sprite::createWithTexture(texture.get()), Sprite::createWithTexture(texture.get()),
             [this](MenuItem* sender) { activated.push_back(sender->tag()); });
-        menu = Menu::create({item.get()});
         item->setTag(5);
+        menu = Menu::create({item.get()});  // keeps the item's tag
         item->setPosition(0, 0);
         menu->setPosition(100, 100);  // the item covers (80, 90) to (120, 110)
         scene()->addChild(menu);
