@@ -8,11 +8,14 @@ scripts/setup.sh
 jobs=$(nproc)
 status=0
 for variant in normal asan; do
+    # Line tables only (-g1): enough for stack traces, and much cheaper to build on small
+    # machines; the sanitizer tree is optimised lightly for the same reason.
     dir=build
-    opts=(-DTP_WERROR=ON)
+    opts=(-DTP_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
     if [ "$variant" = asan ]; then
         dir=build-asan
-        opts+=(-DTP_SANITIZE=ON -DTP_BENCH=OFF)
+        opts=(-DTP_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+              -DTP_SANITIZE=ON -DTP_BENCH=OFF)
     fi
     echo "== $variant build ($dir)"
     scripts/build.sh "$dir" "${opts[@]}"
