@@ -13,6 +13,9 @@
 #include "game_state_json.h"
 #include "json.h"
 #include "online/URLDelegator.h"
+#include "play/MainGame.h"
+#include "play/RoundOverScene.h"
+#include "play_json.h"
 #include "widgets/MyAlert.h"
 
 namespace headless {
@@ -20,13 +23,16 @@ namespace {
 
 using namespace eng;
 
-// The scenes a run may start in, once the game has them.
+// The scenes of the game; a run may start in those that exist.
 constexpr const char* kSceneNames[] = {"title", "options", "tutorial", "lobby", "play"};
 
 std::string sceneName() {
     Scene* scene = Director::instance().currentScene();
     if (!scene) return "none";
     if (isDemoScene(scene)) return "demo";
+    if (findMainGame(scene)) return "play";
+    for (const auto& child : scene->children())
+        if (dynamic_cast<RoundOverScene*>(child.get())) return "roundOver";
     return "unknown";
 }
 
@@ -69,6 +75,7 @@ std::string alertsJson() {
 }  // namespace
 
 std::string GameHost::checkStartScene(const std::string& scene) {
+    if (scene == "play") return {};
     for (const char* name : kSceneNames)
         if (scene == name) return "the " + scene + " scene is not part of the game yet";
     return "unknown scene '" + scene + "' (title, options, tutorial, lobby or play)";
@@ -92,7 +99,10 @@ GameHost::GameHost(const GameOptions& options) {
     if (options.round) store->setRound(options.round);
 
     // Until the title scene exists the application opens on the engine demo.
-    GameApplication::setFirstSceneFactory(makeDemoScene);
+    if (options.startScene == "play")
+        GameApplication::setFirstSceneFactory(MainGame::mainGameScene);
+    else
+        GameApplication::setFirstSceneFactory(makeDemoScene);
     application_.applicationDidFinishLaunching();
 }
 
@@ -138,6 +148,7 @@ void GameHost::addTo(Runner& runner) {
     runner.addSection("alerts", alertsJson);
     runner.addSection("field", [] { return fieldJson(Director::instance().currentScene()); });
     runner.addSection("background", backgroundJson);
+    runner.addSection("play", [] { return playJson(Director::instance().currentScene()); });
 
     runner.addCommand("answer", [this](const Command& c) { answerOldest(c.args[0]); });
     runner.addCommand("answer-empty", [this](const Command&) { answerOldest(""); });
