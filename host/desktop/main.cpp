@@ -14,6 +14,7 @@
 #include "lifecycle.h"
 #include "online/ServerSettings.h"
 #include "options.h"
+#include "play/MainGame.h"
 
 int main(int argc, char** argv) {
     desktop::ParsedOptions parsed =
@@ -28,8 +29,10 @@ int main(int argc, char** argv) {
     }
     if (!parsed.options.serverUrl.empty()) ServerSettings::setBaseAddress(parsed.options.serverUrl);
     DBClass::setRandomSeed(parsed.options.seed);
-    // Until the title scene exists the application opens on the engine demo.
-    GameApplication::setFirstSceneFactory(desktop::makeDemoScene);
+    // Until the title scene exists the application opens on the engine demo, or on a round.
+    const desktop::Options& options = parsed.options;
+    GameApplication::setFirstSceneFactory(options.startScene == "play" ? MainGame::mainGameScene
+                                                                       : desktop::makeDemoScene);
 
     GameApplication game;
     desktop::lifecycle().didEnterBackground = [&game] { game.applicationDidEnterBackground(); };
@@ -39,6 +42,9 @@ int main(int argc, char** argv) {
     desktop::DesktopApp app(parsed.options);
     bool started = app.start([&]() -> eng::Ptr<eng::Scene> {
         activity = std::make_unique<desktop::DesktopActivity>();
+        DBClass* store = DBClass::sharedInstance();
+        if (options.mode) store->playMode = options.mode;
+        if (options.round) store->setRound(options.round);
         game.applicationDidFinishLaunching();
         return nullptr;
     });

@@ -29,6 +29,7 @@ const char* usageText() {
            "  --lang CODE         language code (ja, de, en, es, fr, ko, zh_CN)\n"
            "  --mute              no sound\n"
            "  --server URL        base address of the score server\n"
+           "  --start play        start a round at once (with --mode 1|2 and --round N)\n"
            "  --gles              use OpenGL ES 2.0 rather than desktop OpenGL\n"
            "  --screenshot FILE   write the last frame as a PNG picture and quit\n"
            "  --frames N          run N frames, one logic step each, then quit (1 with\n"
@@ -59,7 +60,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         bool takesValue = arg == "--window" || arg == "--seed" || arg == "--data" ||
                           arg == "--lang" || arg == "--screenshot" || arg == "--frames" ||
-                          arg == "--server";
+                          arg == "--server" || arg == "--start" || arg == "--mode" ||
+                          arg == "--round";
         if (!takesValue) return fail("unknown option " + arg);
         if (i + 1 >= args.size()) return fail(arg + " needs a value");
         const std::string& value = args[++i];
@@ -70,6 +72,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             long seed = 0;
             if (!parseInt(value, seed)) return fail("--seed needs a whole number");
             o.seed = seed;
+        } else if (arg == "--mode") {
+            if (!parseInt(value, o.mode) || (o.mode != 1 && o.mode != 2))
+                return fail("--mode needs 1 (stage) or 2 (unlimited)");
+        } else if (arg == "--round") {
+            if (!parseInt(value, o.round) || o.round < 1 || o.round > 100000)
+                return fail("--round needs a round number from 1");
+        } else if (arg == "--start") {
+            if (value != "play") return fail("--start knows only the scene play so far");
+            o.startScene = value;
         } else if (arg == "--frames") {
             if (!parseInt(value, o.frames) || o.frames <= 0)
                 return fail("--frames needs a positive whole number");

@@ -7,9 +7,12 @@ namespace {
 
 TEST(Options, EveryOptionIsRead) {
     ParsedOptions p =
-        parseOptions({"--window", "1280x720", "--seed", "-42", "--data", "/tmp/d", "--lang",
-                      "zh_CN", "--mute", "--gles", "--screenshot", "shot.png", "--frames", "30",
-                      "--server", "http://127.0.0.1:9000/"});
+        parseOptions({"--window", "1280x720", "--seed",       "-42",
+                      "--data",   "/tmp/d",   "--lang",       "zh_CN",
+                      "--mute",   "--gles",   "--screenshot", "shot.png",
+                      "--frames", "30",       "--server",     "http://127.0.0.1:9000/",
+                      "--start",  "play",     "--mode",       "2",
+                      "--round",  "7"});
     ASSERT_EQ(p.error, "");
     const Options& o = p.options;
     EXPECT_EQ(o.windowWidth, 1280);
@@ -22,6 +25,9 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_EQ(o.screenshotFile, "shot.png");
     EXPECT_EQ(o.frames, 30);
     EXPECT_EQ(o.serverUrl, "http://127.0.0.1:9000/");
+    EXPECT_EQ(o.startScene, "play");
+    EXPECT_EQ(o.mode, 2);
+    EXPECT_EQ(o.round, 7);
 }
 
 TEST(Options, DefaultsAndTheScreenshotsFrameCount) {
@@ -43,6 +49,9 @@ TEST(Options, MistakesAreNamed) {
         {{"--window", "960x640x2"}, "--window needs WIDTHxHEIGHT, for example 960x640"},
         {{"--seed", "12abc"}, "--seed needs a whole number"},
         {{"--frames", "0"}, "--frames needs a positive whole number"},
+        {{"--mode", "3"}, "--mode needs 1 (stage) or 2 (unlimited)"},
+        {{"--round", "0"}, "--round needs a round number from 1"},
+        {{"--start", "lobby"}, "--start knows only the scene play so far"},
         {{"--data"}, "--data needs a value"},
         {{"--lang", ""}, "--lang needs a value"},
         {{"--fullscreen"}, "unknown option --fullscreen"},
