@@ -1,5 +1,6 @@
 #include "desktop_activity.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -78,7 +79,10 @@ TEST_F(DesktopActivityTest, AnswersReachTheGameOnTheEngineThreadDuringAFrame) {
     EXPECT_EQ(receiver->answers, (std::vector<std::string>{"", "myRank=7&allUser=30"}));
     for (auto id : receiver->threads) EXPECT_EQ(id, std::this_thread::get_id());
     EXPECT_TRUE(URLDelegator::getInstance()->pending().empty());
-    EXPECT_EQ(server.paths().front(), "/android_getID.php?cmd=x+y/z=");
+    // The two fetches run on their own threads and may reach the server in either order.
+    std::vector<std::string> paths = server.paths();
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/android_getID.php?cmd=x+y/z="), paths.end())
+        << "the query reaches the server unchanged";
 }
 
 TEST_F(DesktopActivityTest, NeverLogsTheAddress) {
