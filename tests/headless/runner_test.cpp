@@ -89,4 +89,26 @@ TEST(RunnerTest, BadUsageAndBadScriptsExitNonZero) {
     EXPECT_EQ(r.out, "") << "nothing runs when a line is malformed";
 }
 
+TEST(RunnerTest, AnIdleShuttleInRoundOneIsCaughtByTheDrillWhenTheNumbersSay) {
+    // The drill starts at -232 and climbs 2 units every third frame; the check every sixth
+    // frame catches the shuttle (standing at 128) once the drill is above 128 - 108 = 20: the
+    // line is 22 at frame 381, so the catch comes with the check of frame 384, at line 24.
+    std::string script = "frames 380\n";
+    for (int i = 0; i < 6; ++i) script += "frames 1\ndump\n";
+    Result r = runHeadless("--data " + dataDir("idle") + " --start play --mode 1 --round 1 " +
+                           writeScript("idle.script", script));
+    ASSERT_EQ(r.status, 0);
+    std::vector<std::string> dumps;
+    for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+        dumps.push_back(r.out.substr(at, end - at));
+    ASSERT_EQ(dumps.size(), 6u);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(dumps[i].find("\"dying\":false"), std::string::npos) << i;
+    const std::string& caught = dumps[3];
+    EXPECT_NE(caught.find("\"frame\":384,"), std::string::npos) << caught;
+    EXPECT_NE(caught.find("\"dying\":true"), std::string::npos);
+    EXPECT_NE(caught.find("\"drillLine\":24,"), std::string::npos);
+    EXPECT_NE(caught.find("{\"method\":\"myVibrate\",\"args\":[]}"), std::string::npos);
+    EXPECT_NE(caught.find("\"warningOn\":true"), std::string::npos);
+}
+
 }  // namespace
