@@ -3,12 +3,15 @@
 #include <filesystem>
 
 #include "app/DBClass.h"
+#include "app/TestProgramFunc.h"
 #include "audio_json.h"
 #include "demo_scene.h"
 #include "engine/director.h"
 #include "engine/language.h"
 #include "engine/log.h"
 #include "engine/store.h"
+#include "field/BackIMGs.h"
+#include "field/SpaceStationStreet.h"
 #include "field_json.h"
 #include "game_state_json.h"
 #include "json.h"
@@ -70,6 +73,28 @@ std::string alertsJson() {
     std::string json = "[";
     if (Scene* scene = Director::instance().currentScene()) collectAlerts(scene, json);
     return json + "]";
+}
+
+// A test aid: the space-station street in the row above the shuttle, replacing what is there,
+// so a script can end a round without climbing it.
+void placeStationAbove() {
+    MainGame* game = findMainGame(Director::instance().currentScene());
+    if (!game || !game->field) {
+        log::line("headless: station: no round is being played");
+        return;
+    }
+    BackIMGs& field = *game->field;
+    DBClass& store = *DBClass::sharedInstance();
+    int y = int(store.pod->position.y) + BackIMGs::kCell;
+    std::string key = TestProgramFunc::sharedInstance()->cellKeyFromPoint({0, float(y)});
+    if (auto old = field.streets.find(key); old != field.streets.end()) {
+        old->second->removeFromParent(true);
+        field.streets.erase(old);
+    }
+    auto station = make<SpaceStationStreet>();
+    station->createStreet(kStreetSpaceStation, y, field.restInterval + 1);
+    field.streets[key] = station;
+    field.upperLayer->addChild(station.get(), station->kind + StreetParent::kZBase);
 }
 
 }  // namespace
@@ -151,6 +176,7 @@ void GameHost::addTo(Runner& runner) {
     runner.addSection("play", [] { return playJson(Director::instance().currentScene()); });
 
     runner.addCommand("answer", [this](const Command& c) { answerOldest(c.args[0]); });
+    runner.addCommand("station", [](const Command&) { placeStationAbove(); });
     runner.addCommand("answer-empty", [this](const Command&) { answerOldest(""); });
     runner.addCommand("set", [](const Command& c) {
         KeyValueStore& store = KeyValueStore::instance();

@@ -21,6 +21,7 @@ const std::map<std::string, std::vector<Arg>>& grammar() {
         {"back", {}},
         {"dump", {}},
         {"answer-empty", {}},
+        {"station", {}},
     };
     return g;
 }

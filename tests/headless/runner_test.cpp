@@ -111,4 +111,28 @@ TEST(RunnerTest, AnIdleShuttleInRoundOneIsCaughtByTheDrillWhenTheNumbersSay) {
     EXPECT_NE(caught.find("\"warningOn\":true"), std::string::npos);
 }
 
+TEST(RunnerTest, AClearedRoundPersistsTheNextStartAndTheNextRunStartsThere) {
+    std::string data = dataDir("cleared");
+    // Round 1 starts at 128; the station is placed in the row above (160) and reached by one
+    // swipe up, so round 2 starts at 160 with streets from 160 - 128 = 32.
+    Result first = runHeadless("--data " + data + " --start play --mode 1 --round 1 " +
+                               writeScript("clear.script",
+                                           "frames 30\nstation\nswipe 240 144 0 40\nframes 30\n"
+                                           "dump\n"));
+    ASSERT_EQ(first.status, 0);
+    EXPECT_NE(first.out.find("\"scene\":\"roundOver\""), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("\"lastRoundResult\":1,"), std::string::npos);
+    EXPECT_NE(first.out.find("\"maxRound\":2,"), std::string::npos);
+    EXPECT_NE(first.out.find("\"startData2_1\":160,\"startData2_2\":32,\"startData2_3\":2"),
+              std::string::npos);
+
+    Result second =
+        runHeadless("--data " + data + " --start play " + writeScript("again.script", "dump\n"));
+    EXPECT_NE(second.out.find("\"round\":2,"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find(
+                  "\"startPoint\":{\"startHeight\":160,\"createHeight\":32,\"restInterval\":2}"),
+              std::string::npos);
+    EXPECT_NE(second.out.find("\"position\":[224,160]"), std::string::npos);
+}
+
 }  // namespace

@@ -26,9 +26,9 @@ TEST(ScriptTest, ReadsCommandsCommentsAndText) {
 TEST(ScriptTest, AnswersAndStoreWritesTakeTheRestOfTheLine) {
     auto r = parse(
         "answer 1,2,3 # not a comment\nanswer-empty\nset nickname text Ada L\n"
-        "set maxRound int 5\nset myHighScore double 2.5\nset joined bool true\n");
+        "set maxRound int 5\nset myHighScore double 2.5\nset joined bool true\nstation\n");
     ASSERT_EQ(r.error, "");
-    ASSERT_EQ(r.commands.size(), 6u);
+    ASSERT_EQ(r.commands.size(), 7u);
     EXPECT_EQ(r.commands[0].args, (std::vector<std::string>{"1,2,3 # not a comment"}));
     EXPECT_TRUE(r.commands[1].args.empty());
     EXPECT_EQ(r.commands[2].args, (std::vector<std::string>{"nickname", "text", "Ada L"}));
