@@ -53,7 +53,9 @@ DBClass* DBClass::sharedInstance() {
     return shared;
 }
 
-void DBClass::setRandomSeed(std::optional<long> seed) { hostSeed = seed; }
+void DBClass::setRandomSeed(std::optional<long> seed) {
+    hostSeed = seed;
+}
 
 void DBClass::purgeSharedInstance() {
     if (DBClass* store = std::exchange(shared, nullptr)) store->release();

@@ -24,7 +24,8 @@ class DesktopApp {
     DesktopApp& operator=(const DesktopApp&) = delete;
 
     // Sets up the engine (seed, store, language, audio), opens the window and the renderer and
-    // runs `firstScene` (a factory that runs its own first scene returns null). False, with a log line, when there is no display or no usable GL.
+    // runs `firstScene` (a factory that runs its own first scene returns null). False, with a log
+    // line, when there is no display or no usable GL.
     bool start(const std::function<eng::Ptr<eng::Scene>()>& firstScene);
     // Runs frames until the window closes, the director ends or the frame count is reached;
     // the process's exit status.

@@ -2,8 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <utility>
 #include <mutex>
+#include <utility>
 
 namespace eng::log {
 namespace {
@@ -41,7 +41,9 @@ void linef(const char* format, ...) {
     line(text);
 }
 
-const std::vector<std::string>& lines() { return state().lines; }
+const std::vector<std::string>& lines() {
+    return state().lines;
+}
 
 std::vector<std::string> takeLines() {
     State& s = state();
@@ -55,6 +57,8 @@ void clear() {
     s.lines.clear();
 }
 
-void setEcho(bool toStderr) { state().echo = toStderr; }
+void setEcho(bool toStderr) {
+    state().echo = toStderr;
+}
 
 }  // namespace eng::log

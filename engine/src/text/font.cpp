@@ -121,8 +121,8 @@ struct Font::Faces {
 
 Font::Font(std::string file, float size, float rasterScale)
     : file_(std::move(file)), size_(size), faces_(std::make_unique<Faces>()) {
-    for (const std::string* f :
-         std::initializer_list<const std::string*>{&file_, &sansFile(), &cjkFile(), &hangulFile()}) {
+    for (const std::string* f : std::initializer_list<const std::string*>{
+             &file_, &sansFile(), &cjkFile(), &hangulFile()}) {
         if (f->empty()) continue;
         bool known = std::any_of(faces_->chain.begin(), faces_->chain.end(),
                                  [&](const Faces::Entry& e) { return e.file == *f; });

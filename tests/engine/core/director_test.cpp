@@ -6,7 +6,7 @@ namespace eng::test {
 namespace {
 
 class DirectorTest : public EngineTest {
-protected:
+  protected:
     // Outlives the test body: scenes still running then write into it when the fixture ends.
     std::vector<std::string> j;
 };

@@ -1,7 +1,7 @@
 #include "desktop_activity.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <chrono>
 #include <thread>
