@@ -15,6 +15,7 @@
 #include "online/ServerSettings.h"
 #include "options.h"
 #include "play/MainGame.h"
+#include "preview/field_preview.h"
 
 int main(int argc, char** argv) {
     desktop::ParsedOptions parsed =
@@ -29,10 +30,17 @@ int main(int argc, char** argv) {
     }
     if (!parsed.options.serverUrl.empty()) ServerSettings::setBaseAddress(parsed.options.serverUrl);
     DBClass::setRandomSeed(parsed.options.seed);
-    // Until the title scene exists the application opens on the engine demo, or on a round.
+    // Until the title scene exists the application opens on the engine demo, on a round or on
+    // the field preview.
     const desktop::Options& options = parsed.options;
-    GameApplication::setFirstSceneFactory(options.startScene == "play" ? MainGame::mainGameScene
-                                                                       : desktop::makeDemoScene);
+    if (options.previewRound)
+        GameApplication::setFirstSceneFactory([&options] {
+            return desktop::FieldPreview::scene(options.previewRound, options.previewMode,
+                                                options.previewMoves);
+        });
+    else
+        GameApplication::setFirstSceneFactory(
+            options.startScene == "play" ? MainGame::mainGameScene : desktop::makeDemoScene);
 
     GameApplication game;
     desktop::lifecycle().didEnterBackground = [&game] { game.applicationDidEnterBackground(); };

@@ -19,6 +19,14 @@ bool parseSize(const std::string& text, int& w, int& h) {
            w <= 16384 && h <= 16384;
 }
 
+bool parseMode(const std::string& text, int& mode) {
+    return parseInt(text, mode) && (mode == 1 || mode == 2);
+}
+
+bool parseRound(const std::string& text, int& round) {
+    return parseInt(text, round) && round >= 1 && round <= 100000;
+}
+
 }  // namespace
 
 const char* usageText() {
@@ -31,6 +39,10 @@ const char* usageText() {
            "  --server URL        base address of the score server\n"
            "  --start play        start a round at once (with --mode 1|2 and --round N)\n"
            "  --gles              use OpenGL ES 2.0 rather than desktop OpenGL\n"
+           "  --field-preview ROUND MODE\n"
+           "                      show the play field of a round in mode 1 (stage) or 2\n"
+           "                      (unlimited); keys or swipes move the shuttle a cell\n"
+           "  --preview-moves N   the preview first climbs N cells on its own\n"
            "  --screenshot FILE   write the last frame as a PNG picture and quit\n"
            "  --frames N          run N frames, one logic step each, then quit (1 with\n"
            "                      --screenshot)\n"
@@ -58,10 +70,19 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.gles = true;
             continue;
         }
+        if (arg == "--field-preview") {
+            if (i + 2 >= args.size()) return fail("--field-preview needs ROUND and MODE");
+            if (!parseRound(args[i + 1], o.previewRound))
+                return fail("--field-preview needs a round number from 1");
+            if (!parseMode(args[i + 2], o.previewMode))
+                return fail("--field-preview needs mode 1 (stage) or 2 (unlimited)");
+            i += 2;
+            continue;
+        }
         bool takesValue = arg == "--window" || arg == "--seed" || arg == "--data" ||
                           arg == "--lang" || arg == "--screenshot" || arg == "--frames" ||
                           arg == "--server" || arg == "--start" || arg == "--mode" ||
-                          arg == "--round";
+                          arg == "--round" || arg == "--preview-moves";
         if (!takesValue) return fail("unknown option " + arg);
         if (i + 1 >= args.size()) return fail(arg + " needs a value");
         const std::string& value = args[++i];
@@ -73,11 +94,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!parseInt(value, seed)) return fail("--seed needs a whole number");
             o.seed = seed;
         } else if (arg == "--mode") {
-            if (!parseInt(value, o.mode) || (o.mode != 1 && o.mode != 2))
-                return fail("--mode needs 1 (stage) or 2 (unlimited)");
+            if (!parseMode(value, o.mode)) return fail("--mode needs 1 (stage) or 2 (unlimited)");
         } else if (arg == "--round") {
-            if (!parseInt(value, o.round) || o.round < 1 || o.round > 100000)
-                return fail("--round needs a round number from 1");
+            if (!parseRound(value, o.round)) return fail("--round needs a round number from 1");
+        } else if (arg == "--preview-moves") {
+            if (!parseInt(value, o.previewMoves) || o.previewMoves < 0 || o.previewMoves > 100000)
+                return fail("--preview-moves needs a number of cells from 0");
         } else if (arg == "--start") {
             if (value != "play") return fail("--start knows only the scene play so far");
             o.startScene = value;
@@ -96,6 +118,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.screenshotFile = value;
         }
     }
+    if (o.previewRound && !o.startScene.empty())
+        return fail("--field-preview and --start exclude each other");
+    if (o.previewMoves && !o.previewRound) return fail("--preview-moves needs --field-preview");
     if (!o.screenshotFile.empty() && o.frames == 0) o.frames = 1;
     return result;
 }

@@ -18,6 +18,9 @@ struct Options {
     int mode = 0;            // play mode for the first round (1 stage, 2 unlimited); 0: as stored
     int round = 0;           // the first round to play; 0: as stored
     bool gles = false;       // ask for OpenGL ES 2.0 rather than desktop GL
+    int previewRound = 0;    // opens the field preview of this round when set
+    int previewMode = 0;     // its play mode (1 stage, 2 unlimited)
+    int previewMoves = 0;    // cells the preview climbs on its own first
     std::string screenshotFile;  // written after the last frame when set
     int frames = 0;              // quit after this many frames; 0 runs until closed
 };

@@ -30,6 +30,17 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_EQ(o.round, 7);
 }
 
+TEST(Options, TheFieldPreviewTakesARoundAModeAndClimbs) {
+    ParsedOptions p = parseOptions({"--field-preview", "128", "2", "--preview-moves", "12",
+                                    "--screenshot", "r128.png", "--frames", "200"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.previewRound, 128);
+    EXPECT_EQ(p.options.previewMode, 2);
+    EXPECT_EQ(p.options.previewMoves, 12);
+    EXPECT_EQ(p.options.frames, 200);
+    EXPECT_EQ(parseOptions({"--field-preview", "1", "1"}).options.previewMoves, 0);
+}
+
 TEST(Options, DefaultsAndTheScreenshotsFrameCount) {
     Options o = parseOptions({}).options;
     EXPECT_EQ(o.windowWidth, 960);
@@ -55,6 +66,14 @@ TEST(Options, MistakesAreNamed) {
         {{"--data"}, "--data needs a value"},
         {{"--lang", ""}, "--lang needs a value"},
         {{"--fullscreen"}, "unknown option --fullscreen"},
+        {{"--field-preview", "128"}, "--field-preview needs ROUND and MODE"},
+        {{"--field-preview", "0", "1"}, "--field-preview needs a round number from 1"},
+        {{"--field-preview", "128", "3"}, "--field-preview needs mode 1 (stage) or 2 (unlimited)"},
+        {{"--field-preview", "5", "1", "--start", "play"},
+         "--field-preview and --start exclude each other"},
+        {{"--preview-moves", "4"}, "--preview-moves needs --field-preview"},
+        {{"--field-preview", "5", "1", "--preview-moves", "-1"},
+         "--preview-moves needs a number of cells from 0"},
     };
     for (const auto& c : cases) EXPECT_EQ(parseOptions(c.args).error, c.error) << c.args[0];
 }
