@@ -46,9 +46,10 @@ TEST(CellStepForSwipe, EightSectorsAndTheMinimumLength) {
 class FieldPreviewTest : public eng::test::EngineTest {
   protected:
     FieldPreview* open(int round, int mode, int climbs = 0) {
+        store = DBClass::sharedInstance();
+        srand48(kSeed);  // the store seeds the generator from the clock
         preview = eng::make<FieldPreview>(round, mode, climbs);
         scene()->addChild(preview.get());
-        store = DBClass::sharedInstance();
         return preview.get();
     }
     void TearDown() override {
