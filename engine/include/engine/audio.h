@@ -118,6 +118,9 @@ class RecordingAudio : public AudioBackend {
     void setMusicVolume(float volume) override;
     void shutdown() override;
 
+    // At most this many calls are kept between takes; the oldest go first.
+    static constexpr size_t kMaxCalls = 10000;
+
     // The calls since the previous take.
     const std::vector<Call>& calls() const { return calls_; }
     // Returns the calls since the previous take and forgets them.
@@ -129,7 +132,7 @@ class RecordingAudio : public AudioBackend {
     const std::map<AudioHandle, std::string>& loopingEffects() const { return loops_; }
 
   private:
-    void record(Call call) { calls_.push_back(std::move(call)); }
+    void record(Call call);
 
     std::vector<Call> calls_;
     AudioHandle lastHandle_ = 0;

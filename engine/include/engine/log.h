@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@ namespace eng {
 // The platform log. Every line also goes to standard error unless quiet; tests and the headless
 // runner read the captured lines.
 namespace log {
+
+// At most this many lines are kept between takes; the oldest go first.
+inline constexpr size_t kMaxLines = 10000;
 
 void line(const std::string& text);
 // printf-style convenience for the fixed debug texts the game writes.

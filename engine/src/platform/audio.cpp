@@ -41,6 +41,12 @@ RecordingAudio* recordingAudio() {
     return dynamic_cast<RecordingAudio*>(&audio().backend());
 }
 
+void RecordingAudio::record(Call call) {
+    // A host that never takes the calls (a muted desktop program) must not grow without end.
+    if (calls_.size() >= kMaxCalls) calls_.erase(calls_.begin(), calls_.begin() + kMaxCalls / 10);
+    calls_.push_back(std::move(call));
+}
+
 void RecordingAudio::preloadEffect(const std::string& name) {
     record({.op = Op::preloadEffect, .name = name});
 }

@@ -24,6 +24,9 @@ State& state() {
 void line(const std::string& text) {
     State& s = state();
     std::lock_guard lock(s.mutex);
+    // A host that never reads the lines (the desktop program) must not grow without end.
+    if (s.lines.size() >= kMaxLines)
+        s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 10);
     s.lines.push_back(text);
     if (s.echo) std::fprintf(stderr, "%s\n", text.c_str());
 }

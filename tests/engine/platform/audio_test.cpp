@@ -1,4 +1,5 @@
 #include "engine/audio.h"
+#include "engine/log.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,26 @@ TEST(AudioTest, VolumesAreClampedAndHandedToANewBackend) {
         {.op = Op::setMusicVolume, .volume = 0.0f},
     };
     EXPECT_EQ(recordingAudio()->takeCalls(), handedOver);
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// Hosts that never read their records (the muted desktop program) must not grow without end.
+TEST(RecordsTest, TheAudioRecorderAndTheLogKeepOnlyTheNewestEntries) {
+    RecordingAudio recorder;
+    for (size_t i = 0; i < RecordingAudio::kMaxCalls + 5; ++i)
+        recorder.stopEffect(AudioHandle(i + 1));
+    EXPECT_LE(recorder.calls().size(), RecordingAudio::kMaxCalls);
+    EXPECT_EQ(recorder.calls().back().handle, AudioHandle(RecordingAudio::kMaxCalls + 5));
+
+    log::setEcho(false);
+    for (size_t i = 0; i < log::kMaxLines + 5; ++i) log::line("line " + std::to_string(i));
+    EXPECT_LE(log::lines().size(), log::kMaxLines);
+    EXPECT_EQ(log::lines().back(), "line " + std::to_string(log::kMaxLines + 4));
 }
 
 }  // namespace
