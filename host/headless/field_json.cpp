@@ -28,6 +28,22 @@ std::string array(const List& list, Fn toJson) {
     return json + "]";
 }
 
+// A row of groups kept around the shuttle (teleport, wander): its band and each group, with
+// what the group's own kind adds.
+template <class Group, class GroupState>
+void addGroupedState(const GroupedStreet<Group>& s, JsonObject& o, GroupState groupState) {
+    o.add("originX", s.originX)
+        .add("leftIndex", s.leftIndex)
+        .add("rightIndex", s.rightIndex)
+        .add("soundPlaying", s.soundPlaying)
+        .raw("groups", array(s.nodes, [&](const auto& n) {
+                 JsonObject g;
+                 g.add("groupIndex", n->groupIndex);
+                 groupState(*n, g);
+                 return g.add("detached", n->detached).str();
+             }));
+}
+
 // What each kind keeps of its own, added to the street's common members.
 void addKindState(const StreetParent& street, JsonObject& o) {
     if (auto* s = dynamic_cast<const OriginalStreet*>(&street)) {
@@ -65,37 +81,21 @@ void addKindState(const StreetParent& street, JsonObject& o) {
         if (s->car)
             o.raw("carPosition", point(s->car->position())).add("carDetached", s->car->detached);
     } else if (auto* s = dynamic_cast<const TeleportStreet*>(&street)) {
-        o.add("originX", s->originX)
-            .add("leftIndex", s->leftIndex)
-            .add("rightIndex", s->rightIndex)
-            .add("soundPlaying", s->soundPlaying)
-            .raw("groups", array(s->nodes, [](const auto& n) {
-                     return JsonObject()
-                         .add("groupIndex", n->groupIndex)
-                         .add("telpoTimer", n->telpoTimer)
-                         .add("beaconCell", n->beaconCell)
-                         .add("blockCell", n->blockCell)
-                         .add("detached", n->detached)
-                         .str();
-                 }));
+        addGroupedState(*s, o, [](const TeleportNode& n, JsonObject& g) {
+            g.add("telpoTimer", n.telpoTimer)
+                .add("beaconCell", n.beaconCell)
+                .add("blockCell", n.blockCell);
+        });
     } else if (auto* s = dynamic_cast<const TrapStreet*>(&street)) {
         o.add("trapState", s->trapState)
             .add("closedTicks", s->closedTicks)
             .add("dormant", s->dormant);
     } else if (auto* s = dynamic_cast<const WanderStreet*>(&street)) {
-        o.add("originX", s->originX)
-            .add("leftIndex", s->leftIndex)
-            .add("rightIndex", s->rightIndex)
-            .add("soundPlaying", s->soundPlaying)
-            .raw("groups", array(s->nodes, [](const auto& n) {
-                     return JsonObject()
-                         .add("groupIndex", n->groupIndex)
-                         .add("stoneX", n->stoneX)
-                         .add("direction", n->direction)
-                         .add("wanderSpeed", n->wanderSpeed)
-                         .add("detached", n->detached)
-                         .str();
-                 }));
+        addGroupedState(*s, o, [](const WanderNode& n, JsonObject& g) {
+            g.add("stoneX", n.stoneX)
+                .add("direction", n.direction)
+                .add("wanderSpeed", n.wanderSpeed);
+        });
     } else if (auto* s = dynamic_cast<const SpaceStationStreet*>(&street)) {
         o.add("nextCreateHeight", s->nextCreateHeight).add("nextRestInterval", s->nextRestInterval);
     }
