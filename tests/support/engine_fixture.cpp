@@ -77,6 +77,11 @@ void EngineTest::touchCancel(int id, float x, float y) {
     dispatch(TouchPhase::Cancelled, id, x, y);
 }
 
+void EngineTest::addPicture(const std::string& name, int width, int height) {
+    std::vector<uint8_t> white(size_t(width) * size_t(height) * 4, 255);
+    director().textureCache().add(name, make<Texture>(name, width, height, std::move(white)).get());
+}
+
 void EngineTest::pressBack() {
     director().keypadDispatcher().dispatchBack();
 }

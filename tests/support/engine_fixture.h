@@ -35,6 +35,9 @@ class EngineTest : public ::testing::Test {
     void touchUp(int id, float x, float y);
     void touchCancel(int id, float x, float y);
     void pressBack();
+    // A white picture of the given size in the texture cache under `name`, so code that loads
+    // that file gets it without the asset pack.
+    void addPicture(const std::string& name, int width, int height);
     // Types text into the text field that has the keyboard attached, then the done key.
     void typeText(const std::string& text);
 

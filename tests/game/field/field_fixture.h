@@ -59,13 +59,6 @@ class FieldTest : public eng::test::EngineTest {
         EngineTest::TearDown();
     }
 
-    void addPicture(const std::string& name, int width, int height) {
-        director().textureCache().add(
-            name, eng::make<eng::Texture>(name, width, height,
-                                          std::vector<uint8_t>(size_t(width * height * 4), 255))
-                      .get());
-    }
-
     // The round, mode and start record; the shuttle at the start cell with a reset condition.
     void startRound(int round, int mode, int startHeight = 128, int createHeight = 0,
                     int restInterval = 1) {

@@ -62,13 +62,6 @@ class CollisionTest : public eng::test::EngineTest {
         EngineTest::TearDown();
     }
 
-    void addPicture(const std::string& name, int width, int height) {
-        director().textureCache().add(
-            name, eng::make<eng::Texture>(name, width, height,
-                                          std::vector<uint8_t>(size_t(width * height * 4), 255))
-                      .get());
-    }
-
     // A new round of play mode `mode`; replaces the one before.
     void startRound(int mode) {
         if (game) game->removeFromParent(true);
