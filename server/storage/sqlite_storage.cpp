@@ -235,7 +235,6 @@ std::vector<Statement*> SqliteStorage::Statements::all() {
 bool SqliteStorage::prepare(std::string* error) {
     const char* setup =
         "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;";
-    sqlite3_busy_timeout(db_, 5000);
     if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         *error = sqlite3_errmsg(db_);
@@ -489,7 +488,8 @@ Stored<std::vector<ScoreRow>> SqliteStorage::unlimitedAround(int64_t member, int
 
 }  // namespace
 
-std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error) {
+std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error,
+                                           int busyTimeoutMs) {
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -497,6 +497,7 @@ std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string*
         sqlite3_close(db);
         return nullptr;
     }
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     auto storage = std::make_unique<SqliteStorage>(db);
     if (!storage->prepare(error)) return nullptr;
     return storage;
