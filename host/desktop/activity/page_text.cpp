@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace desktop {
@@ -33,6 +35,38 @@ const std::pair<std::string_view, std::string_view> kEntities[] = {
     {"&#39;", "'"}, {"&apos;", "'"}, {"&nbsp;", " "},
 };
 
+// The character entities of `text` decoded.
+std::string decodeEntities(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        auto entity = std::find_if(std::begin(kEntities), std::end(kEntities), [&](const auto& e) {
+            return text.substr(i).starts_with(e.first);
+        });
+        if (text[i] == '&' && entity != std::end(kEntities)) {
+            out += entity->second;
+            i += entity->first.size();
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+// The value of attribute `name` in the text of a tag, quoted with " or ', or nothing.
+std::optional<std::string> attribute(std::string_view tag, const std::string& name) {
+    std::string lowered = lower(tag);
+    for (size_t at = lowered.find(name + "="); at != std::string::npos;
+         at = lowered.find(name + "=", at + 1)) {
+        if (at > 0 && !std::isspace(static_cast<unsigned char>(lowered[at - 1]))) continue;
+        size_t open = at + name.size() + 1;
+        if (open >= tag.size() || (tag[open] != '"' && tag[open] != '\'')) continue;
+        size_t close = tag.find(tag[open], open + 1);
+        if (close == std::string_view::npos) return std::nullopt;
+        return std::string(tag.substr(open + 1, close - open - 1));
+    }
+    return std::nullopt;
+}
+
 // Spaces and tabs collapsed to one space, no space at the start or end of a line, at most one
 // empty line in a row.
 std::string collapse(const std::string& text) {
@@ -59,6 +93,20 @@ std::string collapse(const std::string& text) {
 }
 
 }  // namespace
+
+std::string pageAnswer(std::string_view page) {
+    std::string lowered = lower(page);
+    for (size_t at = lowered.find("<meta"); at != std::string::npos;
+         at = lowered.find("<meta", at + 1)) {
+        size_t end = page.find('>', at);
+        if (end == std::string_view::npos) break;
+        std::string_view tag = page.substr(at, end - at);
+        if (attribute(tag, "name") == "tumbleport-answer") {
+            if (auto content = attribute(tag, "content")) return decodeEntities(*content);
+        }
+    }
+    return pageText(page);
+}
 
 std::string pageText(std::string_view page, size_t maxBytes) {
     std::string text;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using desktop::pageAnswer;
 using desktop::pageText;
 
 TEST(PageTextTest, KeepsWhatAReaderSees) {
@@ -33,4 +34,19 @@ TEST(PageTextTest, CutsLongTextsAtACharacterBoundary) {
     EXPECT_EQ(pageText(kana, 7), "\xE3\x83\xA9\xE3\x83\xA9");
     EXPECT_EQ(pageText(kana, 9), kana.substr(0, 9));
     EXPECT_EQ(pageText("abcdef", 3), "abc");
+}
+
+TEST(PageTextTest, TheAnswerIsTheMetaElementsContent) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<head><meta charset=\"utf-8\"><meta name=\"tumbleport-answer\" content=\"myRank=3\">"
+         "</head><body>Your rank: 3</body>",
+         "myRank=3"},
+        {"<META CONTENT='myRank=1&amp;allUser=9' NAME='tumbleport-answer'>", "myRank=1&allUser=9"},
+        {"<meta name=\"description\" content=\"other\"><p>myRank=7</p>", "myRank=7"},
+        {"myRank=2&allUser=5", "myRank=2&allUser=5"},
+    };
+    for (const auto& [page, answer] : cases) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(pageAnswer(page), answer);
+    }
 }
