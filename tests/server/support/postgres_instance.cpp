@@ -24,13 +24,10 @@ int freeLoopbackPort() {
 }
 
 PostgresInstance& PostgresInstance::shared() {
-    static PostgresInstance* instance = [] {
-        auto* p = new PostgresInstance();
-        p->start();
-        std::atexit([] { shared().stop(); });
-        return p;
-    }();
-    return *instance;
+    static PostgresInstance instance;
+    static bool started = (instance.start(), true);
+    (void)started;
+    return instance;
 }
 
 void PostgresInstance::start() {
@@ -66,7 +63,8 @@ void PostgresInstance::start() {
                        " -U tp --auth=trust -E UTF8 --locale=C.UTF-8 >" + dir_ + "/initdb.log 2>&1";
     std::string startCmd = runAs_ + bin_ + "/pg_ctl -D " + data + " -l " + dir_ +
                            "/server.log -w -t 60 -o \"-p " + std::to_string(port_) + " -k " + dir_ +
-                           " -c listen_addresses=127.0.0.1 -c fsync=off\" start >/dev/null";
+                           " -c listen_addresses=127.0.0.1" + (durable_ ? "" : " -c fsync=off") +
+                           "\" start >/dev/null";
     if (std::system(init.c_str()) != 0) {
         problem_ = "initdb failed, see " + dir_ + "/initdb.log";
         return;

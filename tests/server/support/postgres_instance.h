@@ -9,7 +9,11 @@ namespace tptest {
 // by stop(). `conninfo()` is empty, with the reason in `problem()`, when none could be started.
 class PostgresInstance {
   public:
+    // Tests run without fsync; a benchmark asks for the durable defaults.
+    explicit PostgresInstance(bool durable = false) : durable_(durable) {}
+    ~PostgresInstance() { stop(); }
     static PostgresInstance& shared();  // started at first use, once per test program
+    void start();
     const std::string& conninfo() const { return conninfo_; }
     const std::string& problem() const { return problem_; }
     // A fresh, empty database on the instance; its connection string.
@@ -17,7 +21,7 @@ class PostgresInstance {
     void stop();
 
   private:
-    void start();
+    bool durable_;
     std::string dir_, bin_, conninfo_, problem_, runAs_;
     int port_ = 0;
     int databases_ = 0;
