@@ -135,7 +135,23 @@ struct LoadResult {
     double requestsPerSecond = 0;
     std::string p99 = "?", p50 = "?";
     std::string failures = "0";
+    long serverP50 = 0, serverP99 = 0;  // from the server's own log: handling time in us
 };
+
+// The server's handling times of the communication requests it logged ("... 200 123us").
+void readServerTimes(const std::string& logFile, LoadResult& r) {
+    std::ifstream log(logFile);
+    std::vector<long> micros;
+    std::string line;
+    std::regex entry(R"(/android_communication\.php 200 (\d+)us)");
+    std::smatch m;
+    while (std::getline(log, line))
+        if (std::regex_search(line, m, entry)) micros.push_back(std::stol(m[1]));
+    if (micros.empty()) return;
+    std::sort(micros.begin(), micros.end());
+    r.serverP50 = micros[micros.size() / 2];
+    r.serverP99 = micros[micros.size() * 99 / 100];
+}
 
 std::string runCommand(const std::string& command) {
     std::string output;
@@ -168,9 +184,10 @@ LoadResult runWrk(const Settings& s, int port, const std::string& script) {
 void report(const std::string& what, const Settings& s, const LoadResult& r) {
     std::printf(
         "communication, %-10s %d members, %d connections, %d wrk threads, %d s: "
-        "%.0f requests/s, p50 %s, p99 %s, failed %s\n",
+        "%.0f requests/s, p50 %s, p99 %s, failed %s; handling in the server p50 %ld us, "
+        "p99 %ld us\n",
         what.c_str(), s.members, s.connections, s.threads, s.seconds, r.requestsPerSecond,
-        r.p50.c_str(), r.p99.c_str(), r.failures.c_str());
+        r.p50.c_str(), r.p99.c_str(), r.failures.c_str(), r.serverP50, r.serverP99);
     std::fflush(stdout);
 }
 
@@ -324,10 +341,13 @@ void benchSqlite(const Settings& s, const std::string& dir) {
     {
         ServerProcess server({"--db", db}, dir + "/sqlite-server.log");
         if (!server.running()) return void(std::printf("SQLite: the server did not start\n"));
-        report("SQLite", s, runWrk(s, server.port(), writeScript(dir, members)));
+        LoadResult r = runWrk(s, server.port(), writeScript(dir, members));
+        readServerTimes(dir + "/sqlite-server.log", r);
+        report("SQLite", s, r);
     }
     for (int n : {10000, s.rankMembers}) {
         std::string path = dir + "/rank-" + std::to_string(n) + ".db";
+        fs::remove(path);
         tpserver::openSqliteStorage(path, &error);  // the schema
         if (!loadSqlite(path, makeRanking(n))) return void(std::printf("SQLite: load failed\n"));
         auto storage = tpserver::openSqliteStorage(path, &error);
@@ -349,7 +369,9 @@ void benchPostgres(const Settings& s, const std::string& dir) {
     {
         ServerProcess server({"--postgres", conninfo}, dir + "/postgres-server.log");
         if (!server.running()) return void(std::printf("PostgreSQL: the server did not start\n"));
-        report("PostgreSQL", s, runWrk(s, server.port(), writeScript(dir, members)));
+        LoadResult r = runWrk(s, server.port(), writeScript(dir, members));
+        readServerTimes(dir + "/postgres-server.log", r);
+        report("PostgreSQL", s, r);
     }
     for (int n : {10000, s.rankMembers}) {
         std::string info = pg.freshDatabase();
