@@ -127,7 +127,8 @@ MainGame::MainGame() {
     pointEffects.clear();
     coinEffects.clear();
 
-    store->setInterupt(0);
+    // A round that died while its move made the station leaves the stop bit raised.
+    store->resetInterupt();
     schedule(&MainGame::interuptProcess);
 
     store->roundScore = 0;

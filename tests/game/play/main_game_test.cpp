@@ -168,6 +168,18 @@ TEST_F(RoundFlowTest, ARoundIsBuiltFromItsStartRecord) {
         EXPECT_NE(std::find(preloaded.begin(), preloaded.end(), sound), preloaded.end()) << sound;
 }
 
+TEST_F(RoundFlowTest, ARoundStartsFromClearInterruptBits) {
+    // Left over from a round whose shuttle died while its last move made the station.
+    store->setInterupt(DBClass::kInterruptStopStreets);
+    startRound(1, 1);
+    step();
+    EXPECT_FALSE(game->noMoreStreets);
+    stopHazards();
+    swipeUp();
+    runMoves();
+    EXPECT_NE(game->field->streetAtRow(384), nullptr) << "the first move up makes the first street";
+}
+
 TEST_F(RoundFlowTest, LivesAreRaisedToTheBaseAndCappedLateInARun) {
     struct Case {
         int mode, round, ship, livesBefore, lives;
