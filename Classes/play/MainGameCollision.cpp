@@ -195,6 +195,9 @@ bool takeHit(MainGame& game, int code) {
     }
     store.updateLifeCntLabel();
     if (pod.lives < 1) {
+        // A dying shuttle neither flies on nor takes swipes, so it can never reach the station.
+        game.setTouchEnabled(false);
+        game.stopMovingBackground();
         game.unschedule(&MainGame::interuptProcess);
         game.dying = true;
         game.schedule(&MainGame::dieAfter, kDieInterval);

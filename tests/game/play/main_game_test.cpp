@@ -354,6 +354,45 @@ TEST_F(RoundFlowTest, ADeathStopsTheRoundAtOnceAndHandsOverAfterTheShake) {
     EXPECT_NE(dynamic_cast<RoundOverScene*>(fade->incoming()->children()[0].get()), nullptr);
 }
 
+TEST_F(RoundFlowTest, ALastLifeLostToAnyHitStopsTheShuttleShortOfTheStation) {
+    constexpr int kShuttleY = 3136;
+    constexpr int kStationY = kShuttleY + 32;
+    for (int code : {1, 3, 6, 7, 9}) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        director().replaceScene(eng::Scene::create().get());  // away from the last hand-over
+        step();
+        store->maxRound = 4;
+        store->lastRoundResult = 0;
+        startRound(1, 4, kShuttleY, kShuttleY - 128, 11);
+        game->stopTimeOut();
+        game->field->timeLimit->stopUpper();
+        pod().lives = 1;
+        auto station = eng::make<SpaceStationStreet>();
+        station->createStreet(kStreetSpaceStation, kStationY, 12);
+        addStreet(station, game->field->upperLayer);
+        auto fatal = eng::make<FixedStreet>();
+        fatal->createStreet(0, kShuttleY);
+        game->field->streets[play_test::rowKey(kShuttleY)] = fatal;
+
+        swipeUp();
+        step(5);  // half way up: the shuttle would reach the station before the death stops it
+        fatal->code = code;
+        step(3);
+        ASSERT_EQ(pod().lives, 0);
+        EXPECT_FALSE(pod().moving);
+        EXPECT_FALSE(game->isTouchEnabled());
+        const eng::Vec2 at = podAt();
+        swipeUp();
+        step(12);
+        EXPECT_EQ(podAt(), at);
+        EXPECT_LT(podAt().y, float(kStationY));
+        EXPECT_EQ(store->round, 4);
+        EXPECT_EQ(store->maxRound, 4);
+        EXPECT_TRUE(station->unpassed);
+        EXPECT_EQ(store->lastRoundResult, 2);
+    }
+}
+
 TEST_F(RoundFlowTest, TheHandOverWaitsUntilTheShakeHasPassedItsSeventhStep) {
     startRound(1, 1);
     eng::Scene* playing = director().runningScene();
