@@ -371,6 +371,16 @@ void MainGame::roundCleared(SpaceStationStreet* station) {
     eng::Director::instance().replaceScene(RoundOverScene::roundOverScene().get());
 }
 
+void MainGame::startDeath() {
+    // From here on nothing moves, swipes, hits or pauses until dieAfter hands over.
+    setTouchEnabled(false);
+    stopMovingBackground();
+    unschedule(&MainGame::interuptProcess);
+    stopCheckBoom();
+    dying = true;
+    schedule(&MainGame::dieAfter, kDieAfterInterval);
+}
+
 void MainGame::dieAfter(float) {
     if (shakeStep > kDeathShakeSteps) {
         setTouchEnabled(false);

@@ -80,7 +80,6 @@ constexpr const char* kLifeUpSound = "lifeUp.m4a";
 constexpr int kRenewedSuperEffectZ = 200;
 
 constexpr float kShakeInterval = 0.07f;
-constexpr float kDieInterval = 0.1f;
 
 // Frames of one row of equal cells, from the left edge of `file`.
 eng::Ptr<eng::Animation> stripAnimation(const char* file, float width, float height, int frames,
@@ -196,12 +195,7 @@ bool takeHit(MainGame& game, int code) {
     store.updateLifeCntLabel();
     if (pod.lives < 1) {
         // A dying shuttle neither flies on nor takes swipes, so it can never reach the station.
-        game.setTouchEnabled(false);
-        game.stopMovingBackground();
-        game.unschedule(&MainGame::interuptProcess);
-        game.dying = true;
-        game.schedule(&MainGame::dieAfter, kDieInterval);
-        game.unschedule(&MainGame::checkBoom);
+        game.startDeath();
         return false;
     }
     pod.effectFlags |= kPodGrace;

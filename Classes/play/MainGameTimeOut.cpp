@@ -19,7 +19,6 @@ constexpr float kCatchBelow = 108;       // a drill closer than this catches the
 constexpr int kSwallowAbove = 89;
 
 constexpr float kShakeInterval = 0.07f;
-constexpr float kDieInterval = 0.1f;
 
 // Offsets of the field for the shake's steps 0 to 9; step 10 puts it back.
 constexpr std::array<eng::Vec2, 10> kShakeOffsets{{
@@ -77,13 +76,9 @@ void MainGame::timeOut(float) {
     }
 
     if (static_cast<float>(line) > y - kCatchBelow) {
-        setTouchEnabled(false);
-        stopMovingBackground();
-        stopCheckBoom();
         shakeStep = 0;
         schedule(&MainGame::shakeScreen, kShakeInterval);
-        dying = true;
-        schedule(&MainGame::dieAfter, kDieInterval);
+        startDeath();
         if (!store->vibrateOff) JNIBridge::getInstance()->callJava_simple("myVibrate");
         stopTimeOut();
     }

@@ -393,6 +393,31 @@ TEST_F(RoundFlowTest, ALastLifeLostToAnyHitStopsTheShuttleShortOfTheStation) {
     }
 }
 
+TEST_F(RoundFlowTest, PauseAndResumeAreIgnoredOnceTheDrillHasCaughtTheShuttle) {
+    startRound(1, 1);
+    game->field->timeLimit->drillLine = kStartY - 100;
+    step(6);
+    ASSERT_TRUE(game->dying);
+    step(6);  // the death's first tick has stopped the round
+    ASSERT_EQ(store->lastRoundResult, 2);
+
+    request(DBClass::kInterruptPause);
+    step();
+    EXPECT_FALSE(store->paused);
+    request(DBClass::kInterruptResume);
+    step();
+    EXPECT_EQ(roundRunning(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_FALSE(pod().moving);
+
+    // The hand-over comes on time: the shake is past its seventh step 0.5 s after the catch.
+    int frames = 14;
+    while (!dynamic_cast<eng::FadeTransition*>(director().runningScene()) && frames < 60) {
+        step();
+        ++frames;
+    }
+    EXPECT_LE(frames, 40);
+}
+
 TEST_F(RoundFlowTest, TheHandOverWaitsUntilTheShakeHasPassedItsSeventhStep) {
     startRound(1, 1);
     eng::Scene* playing = director().runningScene();
