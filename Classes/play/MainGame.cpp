@@ -353,6 +353,7 @@ void MainGame::roundCleared(SpaceStationStreet* station) {
     stopMovingBackground();
     stopCheckBoom();
     stopTimeOut();
+    stopWarningSound();
     for (StreetParent* street : field->streetsByRow()) {
         if (street->kind == kStreetOriginal) {
             if (auto* original = dynamic_cast<OriginalStreet*>(street))
@@ -394,6 +395,7 @@ void MainGame::dieAfter(float) {
         stopMovingBackground();
         stopCheckBoom();
         stopTimeOut();
+        stopWarningSound();
         field->timeLimit->stopUpper();
         stopStreetAnimations();
         Pod& pod = *store->pod;

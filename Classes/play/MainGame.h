@@ -130,6 +130,8 @@ class MainGame : public eng::Layer {
     // --- drill check and screen shake (MainGameTimeOut.cpp)
     // Every 0.1 s: warning, catch-up, HUD drill gauge, swallowed streets, the catch.
     void timeOut(float dt);
+    // The drill's looping alarm ends with the round; the next scene picks the music.
+    void stopWarningSound();
     // Every 0.07 s for 11 steps after a hit or the catch.
     void shakeScreen(float dt);
 

@@ -50,8 +50,7 @@ void MainGame::timeOut(float) {
         store->currentMusic = 2;
     }
     if (warningOn && y - kWarningOffBelow > d) {
-        store->stopEffectWithHandle(warningSound);
-        warningOn = false;
+        stopWarningSound();
         store->audio->stopMusic();
         store->audio->playMusic("back_peace.m4a", true);
         store->currentMusic = 1;
@@ -82,6 +81,12 @@ void MainGame::timeOut(float) {
         if (!store->vibrateOff) JNIBridge::getInstance()->callJava_simple("myVibrate");
         stopTimeOut();
     }
+}
+
+void MainGame::stopWarningSound() {
+    if (!warningOn) return;
+    store->stopEffectWithHandle(warningSound);
+    warningOn = false;
 }
 
 void MainGame::shakeScreen(float) {

@@ -418,6 +418,43 @@ TEST_F(RoundFlowTest, PauseAndResumeAreIgnoredOnceTheDrillHasCaughtTheShuttle) {
     EXPECT_LE(frames, 40);
 }
 
+TEST_F(RoundFlowTest, TheDrillAlarmStopsWhenTheRoundEnds) {
+    auto alarmStopped = [this] {
+        for (const auto& call : recordedAudio().takeCalls())
+            if (call.op == Op::stopEffect && call.handle == eng::AudioHandle(game->warningSound))
+                return true;
+        return false;
+    };
+    // Caught by the drill: the alarm stops with the round, before the fade to the next scene.
+    startRound(1, 1);
+    game->field->timeLimit->drillLine = kStartY - 100;
+    step(6);
+    ASSERT_TRUE(game->dying);
+    ASSERT_NE(game->warningSound, 0);
+    recordedAudio().takeCalls();
+    step(6);
+    ASSERT_EQ(store->lastRoundResult, 2);
+    EXPECT_TRUE(alarmStopped());
+
+    // A round cleared with the drill close behind.
+    constexpr int kShuttleY = 3136;
+    director().replaceScene(eng::Scene::create().get());
+    step();
+    startRound(1, 4, kShuttleY, kShuttleY - 128, 11);
+    auto station = eng::make<SpaceStationStreet>();
+    station->createStreet(kStreetSpaceStation, kShuttleY + 32, 12);
+    addStreet(station, game->field->upperLayer);
+    game->field->timeLimit->stopUpper();
+    game->field->timeLimit->drillLine = kShuttleY - 200;
+    step(6);
+    ASSERT_TRUE(game->warningOn);
+    recordedAudio().takeCalls();
+    swipeUp();
+    runMoves();
+    ASSERT_EQ(store->lastRoundResult, 1);
+    EXPECT_TRUE(alarmStopped());
+}
+
 TEST_F(RoundFlowTest, TheHandOverWaitsUntilTheShakeHasPassedItsSeventhStep) {
     startRound(1, 1);
     eng::Scene* playing = director().runningScene();
