@@ -234,6 +234,8 @@ void takeItem(MainGame& game, int kind) {
         case kItemReverse:
             store.audio->playEffect(kItemSound);
             game.reverseRequested = true;
+            // The end of an earlier Reverse may still wait for the next move: this one outlasts it.
+            game.unreverseRequested = false;
             pod.effectTimers[kPodTimerReverse] = 0;
             pod.effectFlags |= kPodReverse;
             game.hud->gainItem(kind);

@@ -20,15 +20,9 @@
 
 namespace {
 
+using play_test::FixedStreet;
 using play_test::MainGameTest;
 using Op = eng::RecordingAudio::Op;
-
-// A row whose hit test answers whatever the test sets.
-class FixedStreet : public StreetParent {
-  public:
-    int code = 0;
-    int checkBoom() override { return code; }
-};
 
 // One street of every kind that runs an animation, made at consecutive rows from `y`.
 struct EveryKind {
