@@ -166,7 +166,9 @@ int applyHit(MainGame& game, int code) {
             game.stopMovingBackground();
             auto blink = eng::Animation::create({}, 0.1f);
             addPictureFrame(*blink, "empty.png");
-            addPictureFrame(*blink, game.shipKeys[size_t(pod.shipId)] + "_black.png");
+            // An unknown ship has no black picture, as it has no look of its own.
+            if (pod.shipId >= 0 && size_t(pod.shipId) < game.shipKeys.size())
+                addPictureFrame(*blink, game.shipKeys[size_t(pod.shipId)] + "_black.png");
             runForever(effect, blink.get());
             return 0;
         }
