@@ -398,6 +398,8 @@ void MainGame::dieAfter(float) {
         stopWarningSound();
         field->timeLimit->stopUpper();
         stopStreetAnimations();
+        // The field fades out as it stands, whatever the next scene does to the shuttle.
+        for (StreetParent* street : field->streetsByRow()) street->stopCheckScreenOut();
         Pod& pod = *store->pod;
         pod.hitWidth = pod.hitHeight = kCell;
         shuttleSprite->setRotation(0);

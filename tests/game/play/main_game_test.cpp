@@ -5,6 +5,7 @@
 
 #include "engine/label.h"
 #include "engine/store.h"
+#include "field/DoorStreet.h"
 #include "field/LineBoomStreet.h"
 #include "field/OriginalStreet.h"
 #include "field/SpaceStationStreet.h"
@@ -447,6 +448,51 @@ TEST_F(RoundFlowTest, TheDrillAlarmStopsWhenTheRoundEnds) {
     runMoves();
     ASSERT_EQ(store->lastRoundResult, 1);
     EXPECT_TRUE(alarmStopped());
+}
+
+TEST_F(RoundFlowTest, NothingTheNextSceneDoesToTheShuttleReachesTheFadingField) {
+    startRound(1, 30, 1024, 896);
+    game->stopTimeOut();
+    game->field->timeLimit->stopUpper();
+    addEveryKind(1024 + 64);
+    addEveryKind(1024 - 464);  // far below: asleep
+    auto door = eng::make<DoorStreet>();
+    door->createStreet(kStreetDoor, 1024 + 32);
+    addStreet(door, game->field->streetLayer);
+    auto fatal = eng::make<FixedStreet>();
+    fatal->createStreet(0, 1024);
+    game->field->streets[play_test::rowKey(1024)] = fatal;
+    step(7);
+    store->lastRoundResult = 0;
+    fatal->code = 4;
+    for (int frame = 0; frame < 12 && store->lastRoundResult != 2; ++frame) step();
+    ASSERT_EQ(store->lastRoundResult, 2);  // the death has stopped the round
+
+    // Which hazards of the field are out of the drawing tree or asleep.
+    auto asleep = [this] {
+        std::vector<bool> states;
+        for (StreetParent* street : game->field->streetsByRow()) {
+            if (auto* s = dynamic_cast<OriginalStreet*>(street))
+                for (const auto& [key, obstacle] : s->obstacles)
+                    states.push_back(obstacle->detached);
+            if (auto* s = dynamic_cast<DoorStreet*>(street))
+                for (const auto& [key, brick] : s->bricks) states.push_back(brick->detached);
+            if (auto* s = dynamic_cast<SpeedStreet*>(street)) states.push_back(s->car->detached);
+            if (auto* s = dynamic_cast<LineBoomStreet*>(street)) states.push_back(s->dormant);
+            if (auto* s = dynamic_cast<TrapStreet*>(street)) states.push_back(s->dormant);
+            if (auto* s = dynamic_cast<TeleportStreet*>(street))
+                for (TeleportNode* node : s->nodes) states.push_back(node->detached);
+            if (auto* s = dynamic_cast<WanderStreet*>(street))
+                for (WanderNode* node : s->nodes) states.push_back(node->detached);
+        }
+        return states;
+    };
+    const std::vector<bool> before = asleep();
+    ASSERT_NE(std::count(before.begin(), before.end(), false), 0);
+    ASSERT_NE(std::count(before.begin(), before.end(), true), 0);
+    pod().position = {0, 0};  // as the next scene resets the shuttle during the fade
+    step(12);
+    EXPECT_EQ(asleep(), before);
 }
 
 TEST_F(RoundFlowTest, TheHandOverWaitsUntilTheShakeHasPassedItsSeventhStep) {
