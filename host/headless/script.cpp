@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <type_traits>
+
+#include "engine/utf8.h"
 
 namespace headless {
 namespace {
@@ -97,6 +100,26 @@ bool swipeEndFits(const std::vector<double>& n) {
     return std::isfinite(float(n[0]) + float(n[2])) && std::isfinite(float(n[1]) + float(n[3]));
 }
 
+// `text` with every byte that does not print (control characters, bytes that are not well-formed
+// UTF-8) written as \xNN, so a binary line shows in a message as what it holds.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        size_t length = eng::text::decodeUtf8At(text, i, c);
+        if (length == 0 || c < 0x20 || (c >= 0x7f && c < 0xa0)) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(text[i]));
+            out += hex;
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r");
     if (b == std::string::npos) return {};
@@ -119,7 +142,8 @@ ParseResult parseScript(std::istream& in) {
         words >> cmd.name;
         if (cmd.name.empty() || cmd.name[0] == '#') continue;
         auto fail = [&](const std::string& why) {
-            result.error = "line " + std::to_string(lineNo) + ": " + why + ": " + trim(raw);
+            result.error =
+                "line " + std::to_string(lineNo) + ": " + printable(why + ": " + trim(raw));
             result.commands.clear();
             return result;
         };
@@ -155,7 +179,8 @@ ParseResult parseScript(std::istream& in) {
         for (std::string w; words >> w;) cmd.args.push_back(w);
         const auto& kinds = it->second;
         if (cmd.args.size() != kinds.size())
-            return fail("'" + cmd.name + "' takes " + std::to_string(kinds.size()) + " arguments");
+            return fail("'" + cmd.name + "' takes " + std::to_string(kinds.size()) +
+                        (kinds.size() == 1 ? " argument" : " arguments"));
         cmd.numbers.resize(kinds.size());
         for (size_t i = 0; i < kinds.size(); ++i) {
             std::string why = readArgument(kinds[i], cmd.args[i], cmd.numbers[i]);

@@ -99,6 +99,36 @@ TEST(RunnerTest, BadUsageAndBadScriptsExitNonZero) {
     EXPECT_EQ(r.out, "") << "nothing runs when a line is malformed";
 }
 
+TEST(RunnerTest, HelpGoesToStandardOutputAndMistakesToStandardError) {
+    Result help = runHeadless("--help");
+    EXPECT_EQ(WEXITSTATUS(help.status), 0);
+    EXPECT_EQ(help.out.rfind("usage: tumbleport-headless", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+
+    std::string notAFolder = writeScript("not-a-folder", "");
+    std::string dump = writeScript("dump.script", "dump\n");
+    const struct {
+        std::string args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"--round 100001 " + dump, 2, "--round needs a round number from 1 to 100000"},
+        {testing::TempDir(), 2, "is a folder, not a script"},
+        {"--data " + dataDir("lang") + " --lang xx " + dump, 0,
+         "warning: unknown language 'xx' (ja, de, en, es, fr, ko or zh_CN); English is used"},
+        {"--data " + notAFolder + " " + dump, 0, "store: cannot use " + notAFolder},
+    };
+    for (const auto& c : cases) {
+        Result r = runHeadless(c.args);
+        EXPECT_EQ(WEXITSTATUS(r.status), c.status) << c.args;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+        if (c.status == 0)
+            EXPECT_EQ(r.out.rfind("{\"frame\":0,", 0), 0u) << "the dump alone: " << r.out;
+        else
+            EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
 TEST(RunnerTest, NumbersOutOfRangeStopTheRunBeforeAnythingRuns) {
     for (const char* line : {"down 1 1e39 5", "swipe 240 100 0 1e-50", "set x double 1e-400"}) {
         Result r = runHeadless("--data " + dataDir("range") + " " +

@@ -45,7 +45,9 @@ TEST(ScriptTest, MalformedLinesAreRejectedNamingTheLine) {
         const char* error;
     } cases[] = {
         {"frames 1\njump 3\n", "line 2: unknown command 'jump': jump 3"},
-        {"frames\n", "line 1: 'frames' takes 1 arguments: frames"},
+        {"frames\n", "line 1: 'frames' takes 1 argument: frames"},
+        {"ju\x01mp \xff\n", "line 1: unknown command 'ju\\x01mp': ju\\x01mp \\xff"},
+        {"飛ぶ \xed\xa0\x80\n", "line 1: unknown command '飛ぶ': 飛ぶ \\xed\\xa0\\x80"},
         {"frames 1.5\n", "line 1: bad argument '1.5': frames 1.5"},
         {"frames -2\n", "line 1: frame count must not be negative: frames -2"},
         {"down 0 x 1\n", "line 1: bad argument 'x': down 0 x 1"},
