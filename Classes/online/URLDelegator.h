@@ -17,7 +17,8 @@ AnswerCallback answerCallback(void (T::*callback)(std::string)) {
 
 // The registry of requests sent to the activity that wait for their answer, and the way back in
 // for those answers. Ids count 1, 2, 3 ... over URL fetches and web views alike and are never
-// reused during a run. An id stays registered until its answer arrives.
+// reused during a run. An id stays registered until its answer arrives or its receiver withdraws
+// it (see AnswerGuard).
 class URLDelegator {
   public:
     struct DeleSel {
@@ -33,7 +34,8 @@ class URLDelegator {
     // The entry of `requestId` (not removed); an empty one, after the log line "not found!!!",
     // when there is none.
     DeleSel getDeleSel(int32_t requestId);
-    // Forgets every request that `target` waits for; their answers then find no entry.
+    // Forgets every request that `target` waits for; their answers then find no entry. A receiver
+    // does this before it dies, most simply by holding an AnswerGuard.
     void withdrawTarget(const eng::Ref* target);
     bool isPending(int32_t requestId) const { return pendingRequests.count(requestId) != 0; }
     const std::map<int32_t, DeleSel>& pending() const { return pendingRequests; }
@@ -56,4 +58,19 @@ class URLDelegator {
 
     std::map<int32_t, DeleSel> pendingRequests;
     int32_t lastRequestId = 0;
+};
+
+// Held by an object that sends numbered requests, as a member made with the object itself
+// (`AnswerGuard answerGuard{this};`): when the object is destroyed, the requests it still waits
+// for are withdrawn, so their late answers find no entry instead of a freed receiver. Any kind of
+// receiver can hold one.
+class AnswerGuard {
+  public:
+    explicit AnswerGuard(const eng::Ref* receiver) : receiver_(receiver) {}
+    ~AnswerGuard() { URLDelegator::getInstance()->withdrawTarget(receiver_); }
+    AnswerGuard(const AnswerGuard&) = delete;
+    AnswerGuard& operator=(const AnswerGuard&) = delete;
+
+  private:
+    const eng::Ref* receiver_;
 };
