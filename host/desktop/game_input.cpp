@@ -13,10 +13,7 @@ namespace {
 template <class T>
 T* runningLayer() {
     eng::Scene* scene = eng::Director::instance().currentScene();
-    if (!scene) return nullptr;
-    for (const auto& child : scene->children())
-        if (auto* layer = dynamic_cast<T*>(child.get())) return layer;
-    return nullptr;
+    return scene ? scene->firstChildOfType<T>() : nullptr;
 }
 
 }  // namespace

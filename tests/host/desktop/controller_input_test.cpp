@@ -1,5 +1,7 @@
 #include "controller_input.h"
 
+#include "support/sdl_input.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -62,13 +64,7 @@ class VirtualControllerTest : public ::testing::Test {
                std::to_string(int(std::lround(d.y * 10))) + ")";
     }
     void plugIn() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "virtual pad";
-        device = SDL_JoystickAttachVirtualEx(&desc);
+        device = test::attachVirtualController();
         ASSERT_GE(device, 0) << SDL_GetError();
         joystick = SDL_JoystickOpen(device);
         ASSERT_NE(joystick, nullptr) << SDL_GetError();

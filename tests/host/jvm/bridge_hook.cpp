@@ -142,6 +142,8 @@ JNIEXPORT jint JNICALL Java_jvmtest_BridgeHook_foregroundNotices(JNIEnv*, jclass
 }
 
 JNIEXPORT void JNICALL Java_jvmtest_BridgeHook_watchInput(JNIEnv*, jclass) {
+    // The watch alone takes touches: the title's first alert would swallow them.
+    eng::Director::instance().touchDispatcher().removeAllDelegates();
     eng::Director::instance().touchDispatcher().addStandardDelegate(&gInput, 0);
     eng::Director::instance().keypadDispatcher().add(&gInput);
 }

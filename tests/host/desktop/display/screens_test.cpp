@@ -14,6 +14,7 @@
 #include "play/MainGame.h"
 #include "screens/OptionSetting.h"
 #include "screens/StartMenu.h"
+#include "support/sdl_input.h"
 #include "support/xvfb_test.h"
 #include "widgets/TestLayerMaskDrag.h"
 
@@ -87,15 +88,7 @@ class ScreensTest : public XvfbTest {
     }
     Uint32 windowId() const { return SDL_GetWindowID(app_->window().sdl()); }
     void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-    void key(SDL_Scancode code) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = windowId();
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.scancode = code;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        push(e);
-    }
+    void key(SDL_Scancode code) { push(keyDownEvent(windowId(), code)); }
     // A click at a design point.
     void click(eng::Vec2 design) {
         for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
@@ -118,21 +111,12 @@ class ScreensTest : public XvfbTest {
     template <class T>
     static T* running() {
         eng::Scene* scene = eng::Director::instance().currentScene();
-        if (!scene) return nullptr;
-        for (const auto& child : scene->children())
-            if (auto* layer = dynamic_cast<T*>(child.get())) return layer;
-        return nullptr;
+        return scene ? scene->firstChildOfType<T>() : nullptr;
     }
 
     // SDL's virtual joystick, as a game controller plugged in now.
     void plugInController() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "virtual pad";
-        device_ = SDL_JoystickAttachVirtualEx(&desc);
+        device_ = attachVirtualController();
         ASSERT_GE(device_, 0) << SDL_GetError();
         joystick_ = SDL_JoystickOpen(device_);
         frames(2);
