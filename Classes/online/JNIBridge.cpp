@@ -1,5 +1,7 @@
 #include "online/JNIBridge.h"
 
+#include <utility>
+
 #include "engine/log.h"
 
 namespace {
@@ -7,11 +9,17 @@ namespace {
 // Where the activity places its web view; the numbers mean nothing on this side.
 const std::vector<JavaArgument> kWebViewPlacement = {12, 50, 170, 225};
 
+JNIBridge* theBridge = nullptr;
+
 }  // namespace
 
 JNIBridge* JNIBridge::getInstance() {
-    static JNIBridge* instance = new JNIBridge();
-    return instance;
+    if (!theBridge) theBridge = new JNIBridge();
+    return theBridge;
+}
+
+void JNIBridge::purgeInstance() {
+    delete std::exchange(theBridge, nullptr);
 }
 
 std::unique_ptr<JavaMethod> JNIBridge::findMethod(const std::string& method,

@@ -11,6 +11,9 @@
 class JNIBridge {
   public:
     static JNIBridge* getInstance();
+    // Destroys the bridge with the activity it holds; the next getInstance() makes an unbound
+    // one. Between test cases.
+    static void purgeInstance();
 
     // Binds the activity of class `name` (dotted) through its static "getActivity".
     void setJNI(const std::string& name);
