@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "app/DBClass.h"
 #include "engine/log.h"
@@ -11,6 +12,8 @@
 #include "online/ServerSettings.h"
 
 namespace {
+
+BVScore* theClient = nullptr;
 
 // The usual decimal reading: leading blanks, an optional sign, digits; no digits give 0. Values
 // beyond 32 bits saturate.
@@ -32,13 +35,16 @@ std::string number(int value) {
 }  // namespace
 
 BVScore* BVScore::sharedObject() {
-    static BVScore* instance = [] {
-        auto* fresh = new BVScore();
-        fresh->retain();
-        URLDelegator::getInstance()->addRelay(fresh);
-        return fresh;
-    }();
-    return instance;
+    if (!theClient) {
+        theClient = new BVScore();
+        theClient->retain();
+        URLDelegator::getInstance()->addRelay(theClient);
+    }
+    return theClient;
+}
+
+void BVScore::purgeSharedObject() {
+    if (BVScore* client = std::exchange(theClient, nullptr)) client->release();
 }
 
 BVScore::BVScore() : gameState(DBClass::sharedInstance()) {}

@@ -27,6 +27,9 @@ class BVScore : public eng::Ref, public AnswerRelay {
     static constexpr const char* kRankViewPath = "android_rankView.php?cmd=";
 
     static BVScore* sharedObject();
+    // Releases the client; the next sharedObject() makes a new one, a relay of the registry of
+    // that moment. Between test cases, after the registry is purged.
+    static void purgeSharedObject();
 
     // The join request for the stored nickname and country.
     std::string joinURL() const;

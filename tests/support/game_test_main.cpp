@@ -1,12 +1,13 @@
 // The main of the game's test programs. Whether ctest runs each case in its own process or the
 // program runs them all in one, every case starts from fresh game singletons: the game-state
-// store, the Java bridge, the request registry and the server settings.
+// store, the Java bridge, the request registry, the score client and the server settings.
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "app/DBClass.h"
 #include "app/GameApplication.h"
+#include "online/BVScore.h"
 #include "online/JNIBridge.h"
 #include "online/ServerSettings.h"
 #include "online/URLDelegator.h"
@@ -17,10 +18,11 @@ namespace {
 // and the old store still has its director to leave.
 class FreshGameState : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
+        URLDelegator::purgeInstance();
+        BVScore::purgeSharedObject();
+        JNIBridge::purgeInstance();
         DBClass::purgeSharedInstance();
         DBClass::setRandomSeed(std::nullopt);
-        URLDelegator::purgeInstance();
-        JNIBridge::purgeInstance();
         installJavaRuntime(nullptr);
         ServerSettings::reload();
         GameApplication::setFirstSceneFactory(nullptr);
