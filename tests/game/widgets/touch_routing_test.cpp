@@ -26,7 +26,7 @@ class TouchRoutingTest : public ScrollTest {
     int behind = 0;
 };
 
-TEST_F(TouchRoutingTest, TheListComesBeforeMenusAndAfterAlerts) {
+TEST_F(TouchRoutingTest, TheListComesBeforeMenusAndAfterAlertsAlsoForTheWheel) {
     addMenuBehind();
     TestLayerMaskDrag* list = flagList(20);
     EXPECT_EQ(
@@ -48,6 +48,7 @@ TEST_F(TouchRoutingTest, TheListComesBeforeMenusAndAfterAlerts) {
     touchDown(1, 130, 280);
     touchMove(1, 130, 200);
     touchUp(1, 130, 280);
+    director().wheelDispatcher().dispatch({{130, 280}, {0, -1}});
     EXPECT_EQ(taps, std::vector<int>{0});
     EXPECT_EQ(list->touchState, TestLayerMaskDrag::kIdle);
     EXPECT_EQ(list->innerPosition(), eng::Vec2(0, -120));
