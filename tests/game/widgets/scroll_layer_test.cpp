@@ -223,12 +223,28 @@ TEST_F(ScrollTest, OnlyEntriesInsideTheWindowAreDrawnAndAllClipped) {
     }
 }
 
-TEST_F(ScrollTest, AHiddenListDrawsNothing) {
+TEST_F(ScrollTest, AHiddenListDrawsNothingAndTakesNoTouch) {
     TestLayerMaskDrag* list = flagList(20);
     list->setVisible(false);
     EXPECT_FALSE(list->innerLayer->isVisible());
     step();
     EXPECT_TRUE(displayList().empty());
+    touchDown(1, kColumn0, rowY(0));
+    touchUp(1, kColumn0, rowY(0));
+    EXPECT_TRUE(taps.empty());
+    EXPECT_EQ(list->touchState, TestLayerMaskDrag::kIdle);
+}
+
+TEST_F(ScrollTest, ASecondFingerIsLeftAloneWhileOneDrags) {
+    TestLayerMaskDrag* list = flagList(20);
+    touchDown(1, kColumn0, rowY(4));
+    touchDown(2, kColumn0, rowY(2));
+    touchMove(2, kColumn0, rowY(2) + 50);
+    touchMove(1, kColumn0, rowY(4) + 20);
+    EXPECT_EQ(list->innerPosition().y, -100) << "only the first finger drags";
+    touchUp(2, kColumn0, rowY(2) + 50);
+    touchUp(1, kColumn0, rowY(4) + 10);
+    EXPECT_EQ(taps, std::vector<int>{8});
 }
 
 TEST_F(ScrollTest, TheWheelScrollsTheListUnderThePointerWithinItsEnds) {
