@@ -107,6 +107,7 @@ BackIMGs::BackIMGs()
     brickAllowed = true;
     restInterval = store->startPoint->restInterval;
     createHeight = store->startPoint->createHeight;
+    initialCreateHeight = createHeight;
     eng::log::linef("loaded createHeight : %d", createHeight);
     restCountdown = restInterval;
     createBackground();
@@ -162,7 +163,7 @@ std::vector<StreetParent*> BackIMGs::streetsByRow() const {
 
 void BackIMGs::createStreets() {
     while (static_cast<float>(createHeight) <= store->getPodP().y - kCreateBelowShuttle) {
-        if (createHeight >= StreetParent::initialCreateHeight() + kRoundLength) {
+        if (createHeight >= initialCreateHeight + kRoundLength) {
             createStationStreet();
             return;
         }
@@ -199,8 +200,8 @@ void BackIMGs::createOrdinaryStreet() {
     int kind = street->kind;
     if (!brickAllowed && reopensCrashBricks(kind)) brickAllowed = true;
     std::string key = rowKey(static_cast<float>(createHeight + kStreetAhead));
-    eng::Vec2 mark(kMarkX, static_cast<float>(createHeight + kMarkAboveCreateHeight -
-                                              StreetParent::initialCreateHeight()));
+    eng::Vec2 mark(kMarkX,
+                   static_cast<float>(createHeight + kMarkAboveCreateHeight - initialCreateHeight));
     if (isSpeedStreet(kind)) {
         eng::Ptr<eng::Sprite> line = eng::Sprite::create("meteor2_line.png");
         line->setPosition(mark);

@@ -73,6 +73,7 @@ class BackIMGs : public eng::Node {
     int restCountdown = 0;  // ordinary streets still to come before the next rest
     TimeLimit* timeLimit = nullptr;
     int createHeight = 0;              // the next street goes at createHeight + 384
+    int initialCreateHeight = 0;       // the create height the round started with
     int restInterval = 0;              // ordinary streets between two rests; grows at every rest
     eng::Node* streetLayer = nullptr;  // kinds 1, 2, 6, 7, 9
     eng::Node* meteorLineLayer = nullptr;

@@ -190,6 +190,26 @@ TEST_F(OriginalStreetTest, HitWindowFollowsBothTrimmedBoxes) {
     }
 }
 
+TEST_F(OriginalStreetTest, KeepsTheLayerOffsetItWasBuiltWith) {
+    startRound(1, 1, 1152, 1024, 1);  // rows drawn 1024 lower than their field y
+    OriginalStreet* hit = makeStreet(1152, -192, -1.0);
+    soleObstacle(hit, 224, 1);
+    ASSERT_EQ(hit->checkBoom(), 1);
+    OriginalStreet* sliding = makeStreet(1184, -192, -1.5);
+
+    store->startPoint->createHeight = 0;  // the lobby sets up the next round during the fade
+    EXPECT_EQ(hit->checkBoom(), 1);
+    std::set<std::string> before;
+    for (const auto& [key, obstacle] : sliding->obstacles) before.insert(key);
+    step(640);  // new slots upstream
+    int added = 0;
+    for (const auto& [key, obstacle] : sliding->obstacles) {
+        EXPECT_EQ(obstacle->position().y, 176);
+        if (!before.contains(key)) ++added;
+    }
+    EXPECT_GT(added, 0);
+}
+
 TEST_F(OriginalStreetTest, ItemBoxIsTakenOnlyPastTheTrimmedMargin) {
     for (int type = 101; type <= 110; ++type) {
         SCOPED_TRACE(type);
