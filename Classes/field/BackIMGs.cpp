@@ -1,6 +1,7 @@
 #include "field/BackIMGs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/DBClass.h"
@@ -309,6 +310,25 @@ void BackIMGs::removeStreet(int mode) {
         street->removeFromParent(true);
         it = streets.erase(it);
     }
+}
+
+StreetParent* BackIMGs::finishMove(const MoveEnd& end) {
+    Pod& pod = *store->pod;
+    for (eng::Node* layer : {streetLayer, upperLayer})
+        layer->setPosition(std::round(layer->position().x), std::round(layer->position().y));
+    pod.position = {std::round(pod.position.x), std::round(pod.position.y)};
+    store->background->recycleBackground();
+
+    removeStreet(2);
+    if (end.createStreets) createStreets();
+    checkStreet();
+    moveUp = moveLeft = moveRight = moveDown = false;
+    if (end.markRowBelowPassed)
+        if (StreetParent* below = streetAtRow(pod.position.y - kCell))
+            if (below->unpassed && below->pointValue > 0) below->unpassed = false;
+    StreetParent* own = streetAtRow(pod.position.y);
+    if (own && own->kind == kStreetResting) removeStreet(1);
+    return own;
 }
 
 void BackIMGs::soundPreload() {
