@@ -36,6 +36,7 @@ URLDelegator::DeleSel URLDelegator::getDeleSel(int32_t requestId) {
 void URLDelegator::withdrawTarget(const eng::Ref* target) {
     std::erase_if(pendingRequests,
                   [target](const auto& entry) { return entry.second.target == target; });
+    for (AnswerRelay* relay : relays) relay->withdrawReceiver(target);
 }
 
 void URLDelegator::sendDataFromURL(const std::string& data, int32_t requestId) {

@@ -107,6 +107,41 @@ TEST_F(JavaBridgeTest, AWithdrawnTargetGetsNoLateAnswer) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "not found!!!"), 2);
 }
 
+TEST_F(JavaBridgeTest, AReceiverThatDiedBeforeItsAnswersIsNeverCalled) {
+    auto dying = eng::make<Receiver>();
+    auto living = eng::make<Receiver>();
+    fetch("score", dying);
+    openWebView("rank", dying);
+    fetch("other", living);
+    dying = nullptr;
+    EXPECT_EQ(registry()->pending().size(), 1u);
+
+    registry()->sendDataFromURL("late", 1);
+    registry()->sendWebViewData("myRank=1", 2);
+    registry()->sendDataFromURL("ok", 3);
+    EXPECT_EQ(living->answers, std::vector<std::string>{"ok"});
+    auto lines = logLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "not found!!!"), 2);
+}
+
+TEST_F(JavaBridgeTest, AReceiverFreedByItsOwnAnswerWithdrawsItsOtherRequests) {
+    struct SelfReleasing : Receiver {
+        void receive(std::string text) {
+            answers.push_back(text);
+            self = nullptr;  // the last reference: the receiver dies inside its callback
+        }
+        eng::Ptr<SelfReleasing> self;
+    };
+    auto* receiver = new SelfReleasing();
+    receiver->self = receiver;
+    bridge()->callJava_getDataFromURL("first", receiver, &SelfReleasing::receive);
+    bridge()->callJava_addWebView("second", receiver, &SelfReleasing::receive);
+    registry()->sendDataFromURL("one", 1);
+    EXPECT_TRUE(registry()->pending().empty());
+    registry()->sendWebViewData("two", 2);
+    EXPECT_EQ(logLines().front(), "not found!!!");
+}
+
 TEST_F(JavaBridgeTest, AMissingRequestMethodRegistersNothing) {
     activity.undefine("getDataFromURL", "(Ljava/lang/String;I)V");
     auto receiver = eng::make<Receiver>();

@@ -23,6 +23,7 @@ class Receiver : public eng::Ref {
   public:
     void receive(std::string text) { answers.push_back(std::move(text)); }
     std::vector<std::string> answers;
+    AnswerGuard answerGuard{this};
 };
 
 Receiver& receiver() {
