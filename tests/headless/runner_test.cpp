@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/utf8.h"
+
 namespace {
 
 struct Result {
@@ -142,6 +144,18 @@ TEST(RunnerTest, NumbersOutOfRangeStopTheRunBeforeAnythingRuns) {
                               writeScript("tiny.script", "set myHighScore double 1e-310\ndump\n"));
     EXPECT_EQ(tiny.status, 0) << tiny.err;
     EXPECT_NE(tiny.out.find("\"myHighScore\":1e-310"), std::string::npos) << tiny.out;
+}
+
+TEST(RunnerTest, TheDumpIsWellFormedUtf8WhateverTheStoreHolds) {
+    std::string data = dataDir("utf8");
+    Result r =
+        runHeadless("--data " + data + " " +
+                    writeScript("utf8.script", "set nickname text Ada\xff \xed\xa0\x80\ndump\n"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"nickname\":\"Ada\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(eng::text::sanitizeUtf8(r.out), r.out);
 }
 
 TEST(RunnerTest, AnIdleShuttleInRoundOneIsCaughtByTheDrillWhenTheNumbersSay) {
