@@ -15,8 +15,9 @@ namespace {
 int usage(const std::string& why) {
     std::cerr << "tumbleport-headless: " << why << "\n"
               << "usage: tumbleport-headless [--seed N] [--data DIR] [--lang CODE]\n"
-              << "         [--start SCENE] [--mode 1|2] [--round N] SCRIPT\n"
-              << "SCRIPT is a file, or - for standard input\n";
+              << "         [--start SCENE] [--mode 1|2] [--round N] [--server URL] SCRIPT\n"
+              << "SCRIPT is a file, or - for standard input. --server sends the game's requests\n"
+              << "to the score server at URL instead of waiting for the script's answers.\n";
     return 2;
 }
 
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool takesValue = arg == "--seed" || arg == "--data" || arg == "--lang" ||
-                          arg == "--start" || arg == "--mode" || arg == "--round";
+                          arg == "--start" || arg == "--mode" || arg == "--round" ||
+                          arg == "--server";
         if (takesValue) {
             if (i + 1 >= argc) return usage(arg + " needs a value");
             const char* v = argv[++i];
@@ -53,6 +55,11 @@ int main(int argc, char** argv) {
                 options.dataDir = v;
             } else if (arg == "--lang") {
                 options.language = v;
+            } else if (arg == "--server") {
+                std::string url = v;
+                if (!url.starts_with("http://") && !url.starts_with("https://"))
+                    return usage("--server needs an http:// or https:// address");
+                options.serverUrl = url;
             } else {
                 options.startScene = v;
             }
