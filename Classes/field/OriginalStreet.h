@@ -36,7 +36,7 @@ class OriginalStreet : public StreetParent {
     // Detaches obstacles far from the shuttle and attaches them again when it comes near.
     void checkScreenOut(float dt);
     void startCheckScreenOut();
-    void stopCheckScreenOut();
+    void stopCheckScreenOut() override;
     // 1 for a hit, an item kind 101 to 110 for a box taken, else 0; looks at the slots under,
     // left of and right of the shuttle.
     int checkBoom() override;

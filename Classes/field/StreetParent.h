@@ -34,6 +34,9 @@ class StreetParent : public eng::Node {
     virtual void createStreet(int kind, int y, int x, double speed);
     // The hit test of the shuttle against this street: 0 nothing, otherwise the hit or item code.
     virtual int checkBoom() { return 0; }
+    // Stops the 0.1 s check that puts the street's content to sleep far from the shuttle and
+    // wakes it near; kinds without one do nothing.
+    virtual void stopCheckScreenOut() {}
 
     // The create height the round started with: a point at field y is drawn at layer y = field
     // y - initialCreateHeight().

@@ -127,7 +127,8 @@ MainGame::MainGame() {
     pointEffects.clear();
     coinEffects.clear();
 
-    store->setInterupt(0);
+    // A round that died while its move made the station leaves the stop bit raised.
+    store->resetInterupt();
     schedule(&MainGame::interuptProcess);
 
     store->roundScore = 0;
@@ -352,6 +353,7 @@ void MainGame::roundCleared(SpaceStationStreet* station) {
     stopMovingBackground();
     stopCheckBoom();
     stopTimeOut();
+    stopWarningSound();
     for (StreetParent* street : field->streetsByRow()) {
         if (street->kind == kStreetOriginal) {
             if (auto* original = dynamic_cast<OriginalStreet*>(street))
@@ -370,6 +372,16 @@ void MainGame::roundCleared(SpaceStationStreet* station) {
     eng::Director::instance().replaceScene(RoundOverScene::roundOverScene().get());
 }
 
+void MainGame::startDeath() {
+    // From here on nothing moves, swipes, hits or pauses until dieAfter hands over.
+    setTouchEnabled(false);
+    stopMovingBackground();
+    unschedule(&MainGame::interuptProcess);
+    stopCheckBoom();
+    dying = true;
+    schedule(&MainGame::dieAfter, kDieAfterInterval);
+}
+
 void MainGame::dieAfter(float) {
     if (shakeStep > kDeathShakeSteps) {
         setTouchEnabled(false);
@@ -383,8 +395,11 @@ void MainGame::dieAfter(float) {
         stopMovingBackground();
         stopCheckBoom();
         stopTimeOut();
+        stopWarningSound();
         field->timeLimit->stopUpper();
         stopStreetAnimations();
+        // The field fades out as it stands, whatever the next scene does to the shuttle.
+        for (StreetParent* street : field->streetsByRow()) street->stopCheckScreenOut();
         Pod& pod = *store->pod;
         pod.hitWidth = pod.hitHeight = kCell;
         shuttleSprite->setRotation(0);

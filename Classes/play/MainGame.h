@@ -79,6 +79,9 @@ class MainGame : public eng::Layer {
     void startStreetAnimations();
     // The move ended on the station street: persist the next round and hand over to the lobby.
     void roundCleared(SpaceStationStreet* station);
+    // The start of a death, by hits or by the drill: touch, movement, the collision check and
+    // the interrupt poll stop, and dieAfter runs.
+    void startDeath();
     // Every 0.1 s after a death: stops the round, then hands over once the shake has passed.
     void dieAfter(float dt);
     void startMovingBackground();
@@ -127,6 +130,8 @@ class MainGame : public eng::Layer {
     // --- drill check and screen shake (MainGameTimeOut.cpp)
     // Every 0.1 s: warning, catch-up, HUD drill gauge, swallowed streets, the catch.
     void timeOut(float dt);
+    // The drill's looping alarm ends with the round; the next scene picks the music.
+    void stopWarningSound();
     // Every 0.07 s for 11 steps after a hit or the catch.
     void shakeScreen(float dt);
 

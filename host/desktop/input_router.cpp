@@ -27,6 +27,9 @@ bool InputRouter::handle(const SDL_Event& event) {
         case SDL_MOUSEMOTION:
             mouseMotion(event.motion);
             return true;
+        case SDL_MOUSEWHEEL:
+            mouseWheel(event.wheel);
+            return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
@@ -69,6 +72,18 @@ void InputRouter::mouseMotion(const SDL_MouseMotionEvent& e) {
     if (e.which == SDL_TOUCH_MOUSEID || !mouse_) return;
     mouse_->moveTo(mapping_.windowToView({float(e.x), float(e.y)}));
     send(eng::TouchPhase::Moved, mouse_.get());
+}
+
+void InputRouter::mouseWheel(const SDL_MouseWheelEvent& e) {
+    if (e.which == SDL_TOUCH_MOUSEID) return;
+    eng::Director& director = eng::Director::instance();
+    eng::WheelEvent turn;
+    turn.location =
+        director.viewToDesign(mapping_.windowToView({float(e.mouseX), float(e.mouseY)}));
+    // As reported, so a system set to natural scrolling (reported flipped) keeps its sense;
+    // the precise values carry the fractions of a touch pad's scroll.
+    turn.delta = {e.preciseX, e.preciseY};
+    director.wheelDispatcher().dispatch(turn);
 }
 
 int InputRouter::freeFingerId() const {

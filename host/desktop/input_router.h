@@ -13,8 +13,9 @@
 namespace desktop {
 
 // Turns SDL's input events into the engine's: the left mouse button is touch 0, every finger a
-// touch of its own (1 and up), Escape the back key (and Backspace, unless a text field has the
-// keyboard), arrows, WASD and the keypad swipes, typed text goes to the attached text field.
+// touch of its own (1 and up), the mouse wheel a wheel turn at the pointer, Escape the back key
+// (and Backspace, unless a text field has the keyboard), arrows, WASD and the keypad swipes,
+// typed text goes to the attached text field.
 class InputRouter {
   public:
     // How window points map into the view; updated whenever the window changes size.
@@ -36,6 +37,7 @@ class InputRouter {
   private:
     void mouseButton(const SDL_MouseButtonEvent& e);
     void mouseMotion(const SDL_MouseMotionEvent& e);
+    void mouseWheel(const SDL_MouseWheelEvent& e);
     void finger(const SDL_TouchFingerEvent& e);
     void keyDown(const SDL_KeyboardEvent& e);
     int freeFingerId() const;

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         std::cerr << "tumbleport: " << parsed.error << "\n" << desktop::usageText();
         return 2;
     }
+    if (!parsed.warning.empty()) std::cerr << "tumbleport: warning: " << parsed.warning << "\n";
     if (!parsed.options.serverUrl.empty()) ServerSettings::setBaseAddress(parsed.options.serverUrl);
     DBClass::setRandomSeed(parsed.options.seed);
     // Until the title scene exists the application opens on the engine demo, on a round or on

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "app/MyLocal.h"
+
 namespace desktop {
 namespace {
 
@@ -23,8 +25,14 @@ bool parseMode(const std::string& text, int& mode) {
     return parseInt(text, mode) && (mode == 1 || mode == 2);
 }
 
+constexpr int kMaxRound = 100000;
+
+std::string roundRange() {
+    return "a round number from 1 to " + std::to_string(kMaxRound);
+}
+
 bool parseRound(const std::string& text, int& round) {
-    return parseInt(text, round) && round >= 1 && round <= 100000;
+    return parseInt(text, round) && round >= 1 && round <= kMaxRound;
 }
 
 }  // namespace
@@ -73,7 +81,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (arg == "--field-preview") {
             if (i + 2 >= args.size()) return fail("--field-preview needs ROUND and MODE");
             if (!parseRound(args[i + 1], o.previewRound))
-                return fail("--field-preview needs a round number from 1");
+                return fail("--field-preview needs " + roundRange());
             if (!parseMode(args[i + 2], o.previewMode))
                 return fail("--field-preview needs mode 1 (stage) or 2 (unlimited)");
             i += 2;
@@ -96,7 +104,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--mode") {
             if (!parseMode(value, o.mode)) return fail("--mode needs 1 (stage) or 2 (unlimited)");
         } else if (arg == "--round") {
-            if (!parseRound(value, o.round)) return fail("--round needs a round number from 1");
+            if (!parseRound(value, o.round)) return fail("--round needs " + roundRange());
         } else if (arg == "--preview-moves") {
             if (!parseInt(value, o.previewMoves) || o.previewMoves < 0 || o.previewMoves > 100000)
                 return fail("--preview-moves needs a number of cells from 0");
@@ -112,6 +120,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.dataDir = value;
         } else if (arg == "--lang") {
             o.language = value;
+            if (!MyLocal::holdsLanguage(value)) {
+                result.warning = "unknown language '" + value + "' (" + MyLocal::languageNames() +
+                                 "); English is used";
+                o.language = "en";
+            }
         } else if (arg == "--server") {
             o.serverUrl = value;
         } else {

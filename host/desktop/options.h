@@ -27,7 +27,8 @@ struct Options {
 
 struct ParsedOptions {
     Options options;
-    std::string error;  // set when the command line is wrong
+    std::string error;    // set when the command line is wrong
+    std::string warning;  // set when an option's value was replaced by a fallback
     bool help = false;
 };
 

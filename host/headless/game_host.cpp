@@ -186,9 +186,9 @@ void GameHost::addTo(Runner& runner) {
         if (type == "bool")
             store.setBool(key, value == "true");
         else if (type == "int")
-            store.setInt(key, std::stoi(value));
+            store.setInt(key, int(c.numbers[0]));
         else if (type == "double")
-            store.setDouble(key, std::stod(value));
+            store.setDouble(key, c.numbers[0]);
         else
             store.setString(key, value);
         store.flush();

@@ -10,19 +10,29 @@
 namespace {
 
 struct Result {
-    std::string out;
+    std::string out, err;
     int status = -1;
 };
 
+std::string readAll(FILE* f) {
+    std::string text;
+    std::array<char, 4096> buf{};
+    for (size_t n; (n = fread(buf.data(), 1, buf.size(), f)) > 0;) text.append(buf.data(), n);
+    return text;
+}
+
+// Runs the runner with `args` (shell words); its standard output, standard error and status.
 Result runHeadless(const std::string& args) {
     Result r;
-    std::string cmd = std::string(HEADLESS_BINARY) + " " + args + " 2>/dev/null";
+    std::string errFile = testing::TempDir() + "stderr-" +
+                          testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string cmd = std::string(HEADLESS_BINARY) + " " + args + " 2>'" + errFile + "'";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
+    r.out = readAll(pipe);
     r.status = pclose(pipe);
+    std::unique_ptr<FILE, int (*)(FILE*)> err(fopen(errFile.c_str(), "r"), fclose);
+    if (err) r.err = readAll(err.get());
     return r;
 }
 
@@ -88,6 +98,51 @@ TEST(RunnerTest, BadUsageAndBadScriptsExitNonZero) {
     Result r = runHeadless(writeScript("bad.script", "frames 1\nfly 2\n"));
     EXPECT_EQ(WEXITSTATUS(r.status), 1);
     EXPECT_EQ(r.out, "") << "nothing runs when a line is malformed";
+}
+
+TEST(RunnerTest, HelpGoesToStandardOutputAndMistakesToStandardError) {
+    Result help = runHeadless("--help");
+    EXPECT_EQ(WEXITSTATUS(help.status), 0);
+    EXPECT_EQ(help.out.rfind("usage: tumbleport-headless", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+
+    std::string notAFolder = writeScript("not-a-folder", "");
+    std::string dump = writeScript("dump.script", "dump\n");
+    const struct {
+        std::string args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"--round 100001 " + dump, 2, "--round needs a round number from 1 to 100000"},
+        {testing::TempDir(), 2, "is a folder, not a script"},
+        {"--data " + dataDir("lang") + " --lang xx " + dump, 0,
+         "warning: unknown language 'xx' (ja, de, en, es, fr, ko or zh_CN); English is used"},
+        {"--data " + notAFolder + " " + dump, 0, "store: cannot use " + notAFolder},
+    };
+    for (const auto& c : cases) {
+        Result r = runHeadless(c.args);
+        EXPECT_EQ(WEXITSTATUS(r.status), c.status) << c.args;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+        if (c.status == 0)
+            EXPECT_EQ(r.out.rfind("{\"frame\":0,", 0), 0u) << "the dump alone: " << r.out;
+        else
+            EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
+TEST(RunnerTest, NumbersOutOfRangeStopTheRunBeforeAnythingRuns) {
+    for (const char* line : {"down 1 1e39 5", "swipe 240 100 0 1e-50", "set x double 1e-400"}) {
+        Result r = runHeadless("--data " + dataDir("range") + " " +
+                               writeScript("range.script", "dump\n" + std::string(line) + "\n"));
+        EXPECT_EQ(WEXITSTATUS(r.status), 1) << line << ": " << r.err;
+        EXPECT_EQ(r.out, "") << line;
+        EXPECT_NE(r.err.find("line 2: "), std::string::npos) << r.err;
+    }
+    // A value of its type's range that the C library would call out of range still runs.
+    Result tiny = runHeadless("--data " + dataDir("tiny") + " " +
+                              writeScript("tiny.script", "set myHighScore double 1e-310\ndump\n"));
+    EXPECT_EQ(tiny.status, 0) << tiny.err;
+    EXPECT_NE(tiny.out.find("\"myHighScore\":1e-310"), std::string::npos) << tiny.out;
 }
 
 TEST(RunnerTest, AnIdleShuttleInRoundOneIsCaughtByTheDrillWhenTheNumbersSay) {

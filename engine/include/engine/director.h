@@ -11,6 +11,7 @@
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "engine/touch.h"
+#include "engine/wheel.h"
 
 namespace eng {
 
@@ -77,6 +78,7 @@ class Director {
     ActionManager& actionManager() { return *actions_; }
     TouchDispatcher& touchDispatcher() { return *touches_; }
     KeypadDispatcher& keypadDispatcher() { return *keypad_; }
+    WheelDispatcher& wheelDispatcher() { return *wheel_; }
     TextureCache& textureCache() { return *textures_; }
     SpriteFrameCache& spriteFrameCache() { return *frames_cache_; }
     // Drawing goes to a null renderer until a host installs its own (not owned).
@@ -102,6 +104,7 @@ class Director {
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<TouchDispatcher> touches_;
     std::unique_ptr<KeypadDispatcher> keypad_;
+    std::unique_ptr<WheelDispatcher> wheel_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<SpriteFrameCache> frames_cache_;
     std::unique_ptr<NullRenderer> nullRenderer_;

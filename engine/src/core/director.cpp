@@ -20,6 +20,7 @@ Director::Director()
       actions_(std::make_unique<ActionManager>()),
       touches_(std::make_unique<TouchDispatcher>()),
       keypad_(std::make_unique<KeypadDispatcher>()),
+      wheel_(std::make_unique<WheelDispatcher>()),
       textures_(std::make_unique<TextureCache>()),
       frames_cache_(std::make_unique<SpriteFrameCache>()),
       nullRenderer_(std::make_unique<NullRenderer>()),

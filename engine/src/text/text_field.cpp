@@ -1,6 +1,6 @@
 #include "engine/text_field.h"
 
-#include "text/utf8.h"
+#include "engine/utf8.h"
 
 namespace eng {
 

@@ -50,6 +50,20 @@ TEST(Options, DefaultsAndTheScreenshotsFrameCount) {
     EXPECT_EQ(parseOptions({"--screenshot", "a.png"}).options.frames, 1);
 }
 
+TEST(Options, AnUnknownLanguageIsAWarningAndEnglishIsUsed) {
+    ParsedOptions p = parseOptions({"--lang", "xx", "--mute"});
+    EXPECT_EQ(p.error, "");
+    EXPECT_EQ(p.warning,
+              "unknown language 'xx' (ja, de, en, es, fr, ko or zh_CN); English is used");
+    EXPECT_EQ(p.options.language, "en");
+    EXPECT_TRUE(p.options.mute) << "the options after it are read";
+    for (const char* known : {"ja", "zh_CN", "en"}) {
+        ParsedOptions k = parseOptions({"--lang", known});
+        EXPECT_EQ(k.warning, "") << known;
+        EXPECT_EQ(k.options.language, known);
+    }
+}
+
 TEST(Options, MistakesAreNamed) {
     const struct {
         std::vector<std::string> args;
@@ -61,13 +75,14 @@ TEST(Options, MistakesAreNamed) {
         {{"--seed", "12abc"}, "--seed needs a whole number"},
         {{"--frames", "0"}, "--frames needs a positive whole number"},
         {{"--mode", "3"}, "--mode needs 1 (stage) or 2 (unlimited)"},
-        {{"--round", "0"}, "--round needs a round number from 1"},
+        {{"--round", "0"}, "--round needs a round number from 1 to 100000"},
+        {{"--round", "100001"}, "--round needs a round number from 1 to 100000"},
         {{"--start", "lobby"}, "--start knows only the scene play so far"},
         {{"--data"}, "--data needs a value"},
         {{"--lang", ""}, "--lang needs a value"},
         {{"--fullscreen"}, "unknown option --fullscreen"},
         {{"--field-preview", "128"}, "--field-preview needs ROUND and MODE"},
-        {{"--field-preview", "0", "1"}, "--field-preview needs a round number from 1"},
+        {{"--field-preview", "0", "1"}, "--field-preview needs a round number from 1 to 100000"},
         {{"--field-preview", "128", "3"}, "--field-preview needs mode 1 (stage) or 2 (unlimited)"},
         {{"--field-preview", "5", "1", "--start", "play"},
          "--field-preview and --start exclude each other"},
