@@ -94,7 +94,8 @@ TEST(RunnerTest, ModeRoundAndAnswersWithNothingPending) {
 
 TEST(RunnerTest, BadUsageAndBadScriptsExitNonZero) {
     for (const char* args :
-         {"", "--seed", "--seed x " DEMO_SCRIPT, "--frobnicate " DEMO_SCRIPT, "/no/such/script"})
+         {"", "--seed", "--seed x " DEMO_SCRIPT, "--frobnicate " DEMO_SCRIPT, "/no/such/script",
+          "--server " DEMO_SCRIPT, "--server ftp://h/ " DEMO_SCRIPT})
         EXPECT_NE(runHeadless(args).status, 0) << args;
     Result r = runHeadless(writeScript("bad.script", "frames 1\nfly 2\n"));
     EXPECT_EQ(WEXITSTATUS(r.status), 1);
