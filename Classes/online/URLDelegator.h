@@ -39,6 +39,9 @@ class URLDelegator {
     };
 
     static URLDelegator* getInstance();
+    // Destroys the registry with what is pending; the next getInstance() makes an empty one whose
+    // ids start at 1 again. Between test cases.
+    static void purgeInstance();
 
     // Takes the next id and registers `receiver` under it.
     int32_t addRequest(const DeleSel& receiver);

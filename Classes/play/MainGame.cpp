@@ -81,10 +81,6 @@ void moveBy(eng::Node* node, eng::Vec2 delta) {
     node->setPosition(node->position() + delta);
 }
 
-void roundPosition(eng::Node* node) {
-    node->setPosition(std::round(node->position().x), std::round(node->position().y));
-}
-
 // The corner of the grid cell nearest to `value`, on one axis.
 float nearestCellCorner(float value) {
     return std::round(std::round(value / MainGame::kCell) * MainGame::kCell);
@@ -601,25 +597,14 @@ void MainGame::scrollField(eng::Vec2 delta) {
 
 bool MainGame::finishMove() {
     Pod& pod = *store->pod;
-    roundPosition(field->streetLayer);
-    roundPosition(field->upperLayer);
-    pod.position = {std::round(pod.position.x), std::round(pod.position.y)};
-    store->background->recycleBackground();
-
-    field->removeStreet(2);
-    if (!noMoreStreets) field->createStreets();
-    field->checkStreet();
-    clearDirectionFlags();
+    StreetParent* own =
+        field->finishMove({.createStreets = !noMoreStreets, .markRowBelowPassed = false});
     creditPassedStreet();
-
-    if (StreetParent* own = field->streetAtRow(pod.position.y)) {
-        if (own->kind == kStreetSpaceStation && own->unpassed) {
-            if (auto* station = dynamic_cast<SpaceStationStreet*>(own)) {
-                roundCleared(station);
-                return false;
-            }
+    if (own && own->kind == kStreetSpaceStation && own->unpassed) {
+        if (auto* station = dynamic_cast<SpaceStationStreet*>(own)) {
+            roundCleared(station);
+            return false;
         }
-        if (own->kind == kStreetResting) field->removeStreet(1);
     }
 
     if (pod.queuedMove != 0) {

@@ -192,6 +192,66 @@ TEST_F(UnboundBridgeTest, AnUnknownActivityClassBindsNothing) {
     EXPECT_TRUE(activity.calls.empty());
 }
 
+// The recording activity whose static getActivity gives no object, as when it returns null or
+// throws.
+class ActivityWithoutObject : public RecordingActivity {
+  protected:
+    std::unique_ptr<JavaMethod> lookUp(const std::string& className, const std::string& name,
+                                       const std::string& signature, bool isStatic) override {
+        auto found = RecordingActivity::lookUp(className, name, signature, isStatic);
+        if (!found || !isStatic) return found;
+        struct NoObject : JavaMethod {
+            using JavaMethod::JavaMethod;
+            JavaObject callStaticObject() override { return {}; }
+            void invokeVoid(const JavaObject&, const std::vector<JavaArgument>&) override {}
+        };
+        return std::make_unique<NoObject>(signature);
+    }
+};
+
+class NoActivityObjectTest : public eng::test::EngineTest {
+  protected:
+    ActivityWithoutObject activity;
+};
+
+TEST_F(NoActivityObjectTest, RequestsFailOnTheNextFrameAndOtherCallsAreDropped) {
+    JNIBridge* bridge = JNIBridge::getInstance();
+    bridge->setJNI(kActivityClass);
+    EXPECT_FALSE(bridge->hasActivity());
+    EXPECT_EQ(logLines(), std::vector<std::string>{"java activity not bound: "
+                                                   "com.brenvik.Tumbleport.VexActivityBase."
+                                                   "getActivity gave no object"});
+    eng::log::clear();
+
+    auto receiver = eng::make<Receiver>();
+    auto gone = eng::make<Receiver>();
+    bridge->callJava_getDataFromURL("u", receiver.get(), &Receiver::receive);
+    bridge->callJava_addWebView("w", receiver.get(), &Receiver::receive);
+    bridge->callJava_getDataFromURL("g", gone.get(), &Receiver::receive);
+    gone = nullptr;
+    bridge->callJava_simple("myVibrate");
+    EXPECT_TRUE(activity.calls.empty());
+    EXPECT_EQ(URLDelegator::getInstance()->lastId(), 3);
+    EXPECT_TRUE(receiver->answers.empty()) << "not before the next frame";
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{
+                  "java call dropped: no activity object; request 1 fails on the next frame",
+                  "java call dropped: no activity object; request 2 fails on the next frame",
+                  "java call dropped: no activity object; request 3 fails on the next frame",
+                  "callJava_simple : myVibrate", "java call dropped: no activity object"}));
+    eng::log::clear();
+
+    step();
+    EXPECT_EQ(receiver->answers, (std::vector<std::string>{"", ""}));
+    EXPECT_TRUE(URLDelegator::getInstance()->pending().empty());
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"received WebView", "throwable", "hideWebView",
+                                        "callJava_simple : hideWebView",
+                                        "java call dropped: no activity object", "not found!!!"}));
+    step();
+    EXPECT_EQ(receiver->answers.size(), 2u) << "answered once";
+}
+
 struct WebViewCase {
     int lobbyState;
     bool registered;

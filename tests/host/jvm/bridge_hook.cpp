@@ -8,6 +8,7 @@
 
 #include "Application.h"
 #include "app/DBClass.h"
+#include "app/GameApplication.h"
 #include "engine/director.h"
 #include "engine/jni_support.h"
 #include "engine/keypad.h"
@@ -118,6 +119,10 @@ JNIEXPORT jobjectArray JNICALL Java_jvmtest_BridgeHook_takeLog(JNIEnv* env, jcla
 
 JNIEXPORT jboolean JNICALL Java_jvmtest_BridgeHook_hasActivity(JNIEnv*, jclass) {
     return JNIBridge::getInstance()->hasActivity();
+}
+
+JNIEXPORT void JNICALL Java_jvmtest_BridgeHook_bindActivity(JNIEnv*, jclass) {
+    JNIBridge::getInstance()->setJNI(GameApplication::kActivityClassName);
 }
 
 JNIEXPORT jlong JNICALL Java_jvmtest_BridgeHook_applicationAddress(JNIEnv*, jclass) {
