@@ -1,6 +1,7 @@
 // The main of the game's test programs. Whether ctest runs each case in its own process or the
 // program runs them all in one, every case starts from fresh game singletons: the game-state
-// store, the Java bridge, the request registry, the server settings and the first scene (the title).
+// store, the Java bridge, the request registry, the server settings and the first scene (the
+// title).
 #include <gtest/gtest.h>
 
 #include <optional>
