@@ -6,11 +6,12 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "online/JNIBridge.h"
+#include "screens/StartMenu.h"
 
 namespace {
 
 GameApplication::SceneFactory& firstSceneFactory() {
-    static GameApplication::SceneFactory factory;
+    static GameApplication::SceneFactory factory = StartMenu::startScene;
     return factory;
 }
 

@@ -13,7 +13,8 @@ class GameApplication {
     static constexpr double kFrameInterval = 1.0 / 60.0;
 
     using SceneFactory = std::function<eng::Ptr<eng::Scene>()>;
-    // Makes the first scene that launching runs; a host sets it before launching.
+    // Makes the first scene that launching runs: the title unless a host sets another before
+    // launching (a round at once, a preview); none keeps the running scene.
     static void setFirstSceneFactory(SceneFactory factory);
 
     // Frame interval, no statistics overlay, the Java activity, then the first scene.

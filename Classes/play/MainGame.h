@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/touch.h"
+#include "play/ShuttleMove.h"
 
 class BackIMGs;
 class DBClass;
@@ -46,10 +47,10 @@ class MainGame : public eng::Layer {
     // A swipe needs this length, in design units.
     static constexpr double kSwipeMinLength = 30;
     // Direction bits of Pod::queuedMove.
-    static constexpr int kQueuedUp = 1;
-    static constexpr int kQueuedLeft = 2;
-    static constexpr int kQueuedRight = 4;
-    static constexpr int kQueuedDown = 8;
+    static constexpr int kQueuedUp = shuttle_move::kUp;
+    static constexpr int kQueuedLeft = shuttle_move::kLeft;
+    static constexpr int kQueuedRight = shuttle_move::kRight;
+    static constexpr int kQueuedDown = shuttle_move::kDown;
 
     MainGame();
     ~MainGame() override;

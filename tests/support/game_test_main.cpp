@@ -1,6 +1,7 @@
 // The main of the game's test programs. Whether ctest runs each case in its own process or the
 // program runs them all in one, every case starts from fresh game singletons: the game-state
-// store, the Java bridge, the request registry, the score client and the server settings.
+// store, the Java bridge, the request registry, the score client, the server settings and the
+// first scene (the title).
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,6 +12,7 @@
 #include "online/JNIBridge.h"
 #include "online/ServerSettings.h"
 #include "online/URLDelegator.h"
+#include "screens/StartMenu.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ class FreshGameState : public testing::EmptyTestEventListener {
         DBClass::setRandomSeed(std::nullopt);
         installJavaRuntime(nullptr);
         ServerSettings::reload();
-        GameApplication::setFirstSceneFactory(nullptr);
+        GameApplication::setFirstSceneFactory(StartMenu::startScene);
     }
 };
 
