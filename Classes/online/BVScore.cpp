@@ -13,8 +13,6 @@
 
 namespace {
 
-BVScore* theClient = nullptr;
-
 // The usual decimal reading: leading blanks, an optional sign, digits; no digits give 0. Values
 // beyond 32 bits saturate.
 int32_t decimalValue(const std::string& text) {
@@ -34,6 +32,10 @@ std::string number(int value) {
 
 }  // namespace
 
+namespace {
+BVScore* theClient = nullptr;
+}  // namespace
+
 BVScore* BVScore::sharedObject() {
     if (!theClient) {
         theClient = new BVScore();
@@ -44,7 +46,10 @@ BVScore* BVScore::sharedObject() {
 }
 
 void BVScore::purgeSharedObject() {
-    if (BVScore* client = std::exchange(theClient, nullptr)) client->release();
+    if (BVScore* client = std::exchange(theClient, nullptr)) {
+        URLDelegator::getInstance()->removeRelay(client);
+        client->release();
+    }
 }
 
 BVScore::BVScore() : gameState(DBClass::sharedInstance()) {}

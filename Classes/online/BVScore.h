@@ -27,8 +27,8 @@ class BVScore : public eng::Ref, public AnswerRelay {
     static constexpr const char* kRankViewPath = "android_rankView.php?cmd=";
 
     static BVScore* sharedObject();
-    // Releases the client; the next sharedObject() makes a new one, a relay of the registry of
-    // that moment. Between test cases, after the registry is purged.
+    // Drops the instance, so the next sharedObject() makes a fresh one bound to the store and
+    // registry of that moment. Between test cases.
     static void purgeSharedObject();
 
     // The join request for the stored nickname and country.

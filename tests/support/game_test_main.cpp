@@ -1,7 +1,7 @@
 // The main of the game's test programs. Whether ctest runs each case in its own process or the
 // program runs them all in one, every case starts from fresh game singletons: the game-state
-// store, the Java bridge, the request registry, the score client, the server settings and the
-// first scene (the title).
+// store, the score client, the Java bridge, the request registry, the server settings and the first
+// scene (the title).
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -20,11 +20,11 @@ namespace {
 // and the old store still has its director to leave.
 class FreshGameState : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
-        URLDelegator::purgeInstance();
         BVScore::purgeSharedObject();
-        JNIBridge::purgeInstance();
         DBClass::purgeSharedInstance();
         DBClass::setRandomSeed(std::nullopt);
+        URLDelegator::purgeInstance();
+        JNIBridge::purgeInstance();
         installJavaRuntime(nullptr);
         ServerSettings::reload();
         GameApplication::setFirstSceneFactory(StartMenu::startScene);
