@@ -536,22 +536,14 @@ void MainGame::scrollField(eng::Vec2 delta) {
 
 bool MainGame::finishMove() {
     Pod& pod = *store->pod;
-    shuttle_move::settleMove(*field, *store->background, pod);
-
-    field->removeStreet(2);
-    if (!noMoreStreets) field->createStreets();
-    field->checkStreet();
-    clearDirectionFlags();
+    StreetParent* own =
+        field->finishMove({.createStreets = !noMoreStreets, .markRowBelowPassed = false});
     creditPassedStreet();
-
-    if (StreetParent* own = field->streetAtRow(pod.position.y)) {
-        if (own->kind == kStreetSpaceStation && own->unpassed) {
-            if (auto* station = dynamic_cast<SpaceStationStreet*>(own)) {
-                roundCleared(station);
-                return false;
-            }
+    if (own && own->kind == kStreetSpaceStation && own->unpassed) {
+        if (auto* station = dynamic_cast<SpaceStationStreet*>(own)) {
+            roundCleared(station);
+            return false;
         }
-        if (own->kind == kStreetResting) field->removeStreet(1);
     }
 
     if (!shuttle_move::startQueuedMove(pod, *field)) stopMovingBackground();

@@ -24,8 +24,9 @@ const char* orEmpty(const char* text) {
 MyAlert::MyAlert() : store(DBClass::sharedInstance()) {
     // The layer registers through registerWithTouchDispatcher whenever the alert is in the
     // running scene and drops the registration when it leaves, so a touch never reaches an alert
-    // whose scene is gone.
+    // whose scene is gone. The wheel is held the same way, so nothing behind scrolls either.
     setTouchEnabled(true);
+    setWheelEnabled(true);
 }
 
 eng::Ptr<MyAlert> MyAlert::create(const char* title, eng::Size messageSize, const char* message,
@@ -122,6 +123,14 @@ void MyAlert::setDelegateAlert(eng::Ref* target, AlertCallback selector) {
 
 void MyAlert::registerWithTouchDispatcher() {
     eng::Director::instance().touchDispatcher().addTargetedDelegate(this, kTouchPriority, true);
+}
+
+void MyAlert::registerWithWheelDispatcher() {
+    eng::Director::instance().wheelDispatcher().add(this, kTouchPriority);
+}
+
+bool MyAlert::wheelScrolled(const eng::WheelEvent&) {
+    return true;
 }
 
 bool MyAlert::touchBegan(eng::Touch* touch) {

@@ -89,7 +89,7 @@ void TestLayerMaskDrag::gotoTop() {
 
 bool TestLayerMaskDrag::touchBegan(eng::Touch* touch) {
     eng::log::line("Touch Began!!");
-    if (followedTouch_ != kNoTouch) return false;
+    if (followedTouch_ != kNoTouch || !isShown(this)) return false;
     if (!TouchUtil::isObjectInTouch(touch, this)) return false;
     if (innerLayer->touchBegan(touch)) {
         setTouchState(kHeld);

@@ -40,7 +40,8 @@ class TestLayerMaskDrag : public TestLayerMask {
     void gotoBottom();
     void gotoTop();
 
-    // One touch at a time: a touch that begins while another is followed is not claimed.
+    // One touch at a time: a touch that begins while another is followed is not claimed, nor
+    // one that begins while the window is hidden.
     bool touchBegan(eng::Touch* touch) override;
     void touchMoved(eng::Touch* touch) override;
     void touchEnded(eng::Touch* touch) override;

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     desktop::DesktopApp app(parsed.options);
     bool started = app.start([&]() -> eng::Ptr<eng::Scene> {
         activity = std::make_unique<desktop::DesktopActivity>();
+        activity->showAdSlot(options.adSlot);
         DBClass* store = DBClass::sharedInstance();
         if (options.mode) store->playMode = options.mode;
         if (options.round) store->setRound(options.round);

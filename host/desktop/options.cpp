@@ -49,6 +49,7 @@ const char* usageText() {
            "  --start SCENE       open on title (default), options, tutorial, or play: a\n"
            "                      round at once (with --mode 1|2 and --round N)\n"
            "  --gles              use OpenGL ES 2.0 rather than desktop OpenGL\n"
+           "  --ad-slot           show where the game's advertising banner would stand\n"
            "  --field-preview ROUND MODE\n"
            "                      show the play field of a round in mode 1 (stage) or 2\n"
            "                      (unlimited); keys or swipes move the shuttle a cell\n"
@@ -78,6 +79,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         if (arg == "--gles") {
             o.gles = true;
+            continue;
+        }
+        if (arg == "--ad-slot") {
+            o.adSlot = true;
             continue;
         }
         if (arg == "--field-preview") {

@@ -18,6 +18,7 @@ struct Options {
     int mode = 0;            // play mode for the first round (1 stage, 2 unlimited); 0: as stored
     int round = 0;           // the first round to play; 0: as stored
     bool gles = false;       // ask for OpenGL ES 2.0 rather than desktop GL
+    bool adSlot = false;     // draw a placeholder where the game's advertising banner would stand
     int previewRound = 0;    // opens the field preview of this round when set
     int previewMode = 0;     // its play mode (1 stage, 2 unlimited)
     int previewMoves = 0;    // cells the preview climbs on its own first

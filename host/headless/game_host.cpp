@@ -14,6 +14,7 @@
 #include "field_json.h"
 #include "game_state_json.h"
 #include "json.h"
+#include "online/ServerSettings.h"
 #include "online/URLDelegator.h"
 #include "play/MainGame.h"
 #include "play/RoundOverScene.h"
@@ -106,7 +107,8 @@ std::string GameHost::checkStartScene(const std::string& scene) {
     return "unknown scene '" + scene + "' (title, options, tutorial or play)";
 }
 
-GameHost::GameHost(const GameOptions& options) {
+GameHost::GameHost(const GameOptions& options) : activity_(!options.serverUrl.empty()) {
+    ServerSettings::setBaseAddress(options.serverUrl);
     if (!options.dataDir.empty())
         KeyValueStore::instance().setPath(std::filesystem::path(options.dataDir) /
                                           KeyValueStore::kFileName);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/utf8.h"
+
 namespace {
 
 struct Result {
@@ -127,7 +129,8 @@ TEST(RunnerTest, ModeRoundAndAnswersWithNothingPending) {
 
 TEST(RunnerTest, BadUsageAndBadScriptsExitNonZero) {
     for (const char* args :
-         {"", "--seed", "--seed x " DEMO_SCRIPT, "--frobnicate " DEMO_SCRIPT, "/no/such/script"})
+         {"", "--seed", "--seed x " DEMO_SCRIPT, "--frobnicate " DEMO_SCRIPT, "/no/such/script",
+          "--server " DEMO_SCRIPT, "--server ftp://h/ " DEMO_SCRIPT})
         EXPECT_NE(runHeadless(args).status, 0) << args;
     Result r = runHeadless(writeScript("bad.script", "frames 1\nfly 2\n"));
     EXPECT_EQ(WEXITSTATUS(r.status), 1);
@@ -177,6 +180,18 @@ TEST(RunnerTest, NumbersOutOfRangeStopTheRunBeforeAnythingRuns) {
                               writeScript("tiny.script", "set myHighScore double 1e-310\ndump\n"));
     EXPECT_EQ(tiny.status, 0) << tiny.err;
     EXPECT_NE(tiny.out.find("\"myHighScore\":1e-310"), std::string::npos) << tiny.out;
+}
+
+TEST(RunnerTest, TheDumpIsWellFormedUtf8WhateverTheStoreHolds) {
+    std::string data = dataDir("utf8");
+    Result r =
+        runHeadless("--data " + data + " " +
+                    writeScript("utf8.script", "set nickname text Ada\xff \xed\xa0\x80\ndump\n"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"nickname\":\"Ada\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(eng::text::sanitizeUtf8(r.out), r.out);
 }
 
 TEST(RunnerTest, AnIdleShuttleInRoundOneIsCaughtByTheDrillWhenTheNumbersSay) {

@@ -22,6 +22,9 @@ class Director {
     static Director& instance();
     // Whether the director has been created (so destructors need not create it).
     static bool exists();
+    // Ends the running scene and destroys the director with its scheduler, dispatchers and
+    // caches; the next instance() makes a fresh one. Between test cases.
+    static void resetInstance();
 
     // --- the view: frame size in pixels, design resolution in units, the scale between them
     void setFrameSize(Size pixels);

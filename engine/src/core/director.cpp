@@ -1,5 +1,7 @@
 #include "engine/director.h"
 
+#include <utility>
+
 namespace eng {
 namespace {
 Director* theDirector = nullptr;
@@ -13,6 +15,13 @@ Director& Director::instance() {
 
 bool Director::exists() {
     return theDirector != nullptr;
+}
+
+void Director::resetInstance() {
+    if (!theDirector) return;
+    theDirector->end();  // the scene leaves while its director is still there
+    // Nodes that die with the scheduler's callbacks or the caches find no director to leave.
+    delete std::exchange(theDirector, nullptr);
 }
 
 Director::Director()
