@@ -1,6 +1,7 @@
 #include "app/MyLocal.h"
 
 #include <array>
+#include <iterator>
 
 #include "engine/language.h"
 
@@ -103,6 +104,21 @@ MyLocal* MyLocal::sharedLocal() {
         return created;
     }();
     return table;
+}
+
+bool MyLocal::holdsLanguage(const std::string& code) {
+    for (const LanguageTexts& language : kTable)
+        if (code == language.code) return true;
+    return false;
+}
+
+std::string MyLocal::languageNames() {
+    std::string names;
+    for (size_t i = 0; i < std::size(kTable); ++i) {
+        if (i > 0) names += i + 1 == std::size(kTable) ? " or " : ", ";
+        names += kTable[i].code;
+    }
+    return names;
 }
 
 void MyLocal::initLocal() {

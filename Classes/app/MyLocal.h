@@ -11,6 +11,10 @@ class MyLocal : public eng::Dictionary {
   public:
     // The one table, filled on first use.
     static MyLocal* sharedLocal();
+    // Whether the table holds the language `code`.
+    static bool holdsLanguage(const std::string& code);
+    // The codes of the languages it holds, for messages: "ja, de, en, es, fr, ko or zh_CN".
+    static std::string languageNames();
 
     // Fills the table with every language and key.
     void initLocal();

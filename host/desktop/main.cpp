@@ -9,7 +9,6 @@
 
 #include "app/DBClass.h"
 #include "app/GameApplication.h"
-#include "demo/demo_scene.h"
 #include "desktop_activity.h"
 #include "desktop_app.h"
 #include "embedded_server.h"
@@ -18,7 +17,6 @@
 #include "lifecycle.h"
 #include "online/ServerSettings.h"
 #include "options.h"
-#include "play/MainGame.h"
 #include "preview/field_preview.h"
 
 int main(int argc, char** argv) {
@@ -32,6 +30,7 @@ int main(int argc, char** argv) {
         std::cerr << "tumbleport: " << parsed.error << "\n" << desktop::usageText();
         return 2;
     }
+    if (!parsed.warning.empty()) std::cerr << "tumbleport: warning: " << parsed.warning << "\n";
     // The game talks to the server that --server (or TUMBLEPORT_SERVER_URL) names, or else to
     // one of its own, in-process, keeping its database beside the game's store.
     std::unique_ptr<tpserver::ScoreServer> scoreServer;
@@ -45,17 +44,16 @@ int main(int argc, char** argv) {
         scoreServer = desktop::startEmbeddedServer(dataDir.string());
     }
     DBClass::setRandomSeed(parsed.options.seed);
-    // Until the title scene exists the application opens on the engine demo, on a round or on
-    // the field preview.
+    // The application opens on the title, unless the command line asks for another screen, a
+    // round at once or the field preview.
     const desktop::Options& options = parsed.options;
     if (options.previewRound)
         GameApplication::setFirstSceneFactory([&options] {
             return desktop::FieldPreview::scene(options.previewRound, options.previewMode,
                                                 options.previewMoves);
         });
-    else
-        GameApplication::setFirstSceneFactory(
-            options.startScene == "play" ? MainGame::mainGameScene : desktop::makeDemoScene);
+    else if (auto start = GameApplication::startSceneNamed(options.startScene))
+        GameApplication::setFirstSceneFactory(start);
 
     GameApplication game;
     desktop::lifecycle().didEnterBackground = [&game] { game.applicationDidEnterBackground(); };
@@ -65,6 +63,7 @@ int main(int argc, char** argv) {
     desktop::DesktopApp app(parsed.options);
     bool started = app.start([&]() -> eng::Ptr<eng::Scene> {
         activity = std::make_unique<desktop::DesktopActivity>();
+        activity->showAdSlot(options.adSlot);
         DBClass* store = DBClass::sharedInstance();
         if (options.mode) store->playMode = options.mode;
         if (options.round) store->setRound(options.round);

@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "app/GameApplication.h"
+#include "app/MyLocal.h"
+
 namespace desktop {
 namespace {
 
@@ -23,8 +26,14 @@ bool parseMode(const std::string& text, int& mode) {
     return parseInt(text, mode) && (mode == 1 || mode == 2);
 }
 
+constexpr int kMaxRound = 100000;
+
+std::string roundRange() {
+    return "a round number from 1 to " + std::to_string(kMaxRound);
+}
+
 bool parseRound(const std::string& text, int& round) {
-    return parseInt(text, round) && round >= 1 && round <= 100000;
+    return parseInt(text, round) && round >= 1 && round <= kMaxRound;
 }
 
 }  // namespace
@@ -38,8 +47,10 @@ const char* usageText() {
            "  --mute              no sound\n"
            "  --server URL        base address of the score server (default: one of its own,\n"
            "                      started in-process on loopback, data in the data folder)\n"
-           "  --start play        start a round at once (with --mode 1|2 and --round N)\n"
+           "  --start SCENE       open on title (default), options, tutorial, or play: a\n"
+           "                      round at once (with --mode 1|2 and --round N)\n"
            "  --gles              use OpenGL ES 2.0 rather than desktop OpenGL\n"
+           "  --ad-slot           show where the game's advertising banner would stand\n"
            "  --field-preview ROUND MODE\n"
            "                      show the play field of a round in mode 1 (stage) or 2\n"
            "                      (unlimited); keys or swipes move the shuttle a cell\n"
@@ -71,10 +82,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.gles = true;
             continue;
         }
+        if (arg == "--ad-slot") {
+            o.adSlot = true;
+            continue;
+        }
         if (arg == "--field-preview") {
             if (i + 2 >= args.size()) return fail("--field-preview needs ROUND and MODE");
             if (!parseRound(args[i + 1], o.previewRound))
-                return fail("--field-preview needs a round number from 1");
+                return fail("--field-preview needs " + roundRange());
             if (!parseMode(args[i + 2], o.previewMode))
                 return fail("--field-preview needs mode 1 (stage) or 2 (unlimited)");
             i += 2;
@@ -97,12 +112,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--mode") {
             if (!parseMode(value, o.mode)) return fail("--mode needs 1 (stage) or 2 (unlimited)");
         } else if (arg == "--round") {
-            if (!parseRound(value, o.round)) return fail("--round needs a round number from 1");
+            if (!parseRound(value, o.round)) return fail("--round needs " + roundRange());
         } else if (arg == "--preview-moves") {
             if (!parseInt(value, o.previewMoves) || o.previewMoves < 0 || o.previewMoves > 100000)
                 return fail("--preview-moves needs a number of cells from 0");
         } else if (arg == "--start") {
-            if (value != "play") return fail("--start knows only the scene play so far");
+            if (!GameApplication::startSceneNamed(value))
+                return fail("--start needs title, options, tutorial or play");
             o.startScene = value;
         } else if (arg == "--frames") {
             if (!parseInt(value, o.frames) || o.frames <= 0)
@@ -113,6 +129,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.dataDir = value;
         } else if (arg == "--lang") {
             o.language = value;
+            if (!MyLocal::holdsLanguage(value)) {
+                result.warning = "unknown language '" + value + "' (" + MyLocal::languageNames() +
+                                 "); English is used";
+                o.language = "en";
+            }
         } else if (arg == "--server") {
             o.serverUrl = value;
         } else {

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/utf8.h"
+
 namespace headless {
 
 std::string jsonString(std::string_view text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (unsigned char c : eng::text::sanitizeUtf8(text)) {
         switch (c) {
             case '"':
                 out += "\\\"";

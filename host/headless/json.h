@@ -5,6 +5,8 @@
 
 namespace headless {
 
+// A JSON string of `text`, always well-formed UTF-8: each byte of `text` that is not part of a
+// well-formed sequence is written as U+FFFD.
 std::string jsonString(std::string_view text);
 std::string jsonNumber(double value);
 

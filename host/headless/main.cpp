@@ -1,10 +1,12 @@
 // tumbleport-headless: runs the game without a window from a script of timed inputs and prints
 // JSON state dumps. See usage() for the command line.
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "app/MyLocal.h"
 #include "engine/log.h"
 #include "game_host.h"
 #include "runner.h"
@@ -12,12 +14,43 @@
 
 namespace {
 
+constexpr const char* kName = "tumbleport-headless";
+constexpr long kMaxRound = 100000;
+
+constexpr const char* kSynopsis =
+    "usage: tumbleport-headless [--seed N] [--data DIR] [--lang CODE]\n"
+    "         [--start SCENE] [--mode 1|2] [--round N] [--server URL] SCRIPT\n";
+
+void printHelp() {
+    std::cout
+        << kSynopsis
+        << "Runs the game without a window from SCRIPT (a file, or - for standard input)\n"
+           "and prints a JSON state dump on standard output for each \"dump\".\n"
+           "  --seed N         seed of the random numbers (default 1)\n"
+           "  --data DIR       folder of the saved settings and progress\n"
+           "                   (default ~/.local/share/tumbleport)\n"
+           "  --lang CODE      language code (ja, de, en, es, fr, ko, zh_CN)\n"
+           "  --start SCENE    title (default), options, tutorial, or play (a round at once)\n"
+           "  --mode 1|2       play mode of the round: 1 stage, 2 unlimited\n"
+           "  --round N        the round to play\n"
+           "  --server URL     send the game's requests to the score server at URL and\n"
+           "                   answer them with its replies (without it, the script's\n"
+           "                   answer commands do)\n"
+           "script commands, one a line ('#' starts a comment):\n"
+           "  frames N, down|move|up|cancel ID X Y, swipe X Y DX DY, back, text STRING,\n"
+           "  answer TEXT, answer-empty, set KEY bool|int|double|text VALUE, dump, station\n";
+}
+
 int usage(const std::string& why) {
-    std::cerr << "tumbleport-headless: " << why << "\n"
-              << "usage: tumbleport-headless [--seed N] [--data DIR] [--lang CODE]\n"
-              << "         [--start SCENE] [--mode 1|2] [--round N] SCRIPT\n"
-              << "SCRIPT is a file, or - for standard input\n";
+    std::cerr << kName << ": " << why << "\n" << kSynopsis << "(--help lists the options)\n";
     return 2;
+}
+
+// Start-up problems of the store (a data folder that cannot be used, a file set aside) go to
+// standard error as well as to the dump's log.
+void reportStoreProblems() {
+    for (const std::string& line : eng::log::lines())
+        if (line.rfind("store: ", 0) == 0) std::cerr << kName << ": " << line << "\n";
 }
 
 bool parseInt(const char* text, long& out) {
@@ -33,8 +66,13 @@ int main(int argc, char** argv) {
     std::string scriptPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            printHelp();
+            return 0;
+        }
         bool takesValue = arg == "--seed" || arg == "--data" || arg == "--lang" ||
-                          arg == "--start" || arg == "--mode" || arg == "--round";
+                          arg == "--start" || arg == "--mode" || arg == "--round" ||
+                          arg == "--server";
         if (takesValue) {
             if (i + 1 >= argc) return usage(arg + " needs a value");
             const char* v = argv[++i];
@@ -46,13 +84,24 @@ int main(int argc, char** argv) {
                 if (!parseInt(v, n) || (n != 1 && n != 2)) return usage("--mode needs 1 or 2");
                 options.mode = int(n);
             } else if (arg == "--round") {
-                if (!parseInt(v, n) || n < 1 || n > 100000)
-                    return usage("--round needs a round number from 1");
+                if (!parseInt(v, n) || n < 1 || n > kMaxRound)
+                    return usage("--round needs a round number from 1 to " +
+                                 std::to_string(kMaxRound));
                 options.round = int(n);
             } else if (arg == "--data") {
                 options.dataDir = v;
             } else if (arg == "--lang") {
                 options.language = v;
+                if (!MyLocal::holdsLanguage(v)) {
+                    std::cerr << kName << ": warning: unknown language '" << v << "' ("
+                              << MyLocal::languageNames() << "); English is used\n";
+                    options.language = "en";
+                }
+            } else if (arg == "--server") {
+                std::string url = v;
+                if (!url.starts_with("http://") && !url.starts_with("https://"))
+                    return usage("--server needs an http:// or https:// address");
+                options.serverUrl = url;
             } else {
                 options.startScene = v;
             }
@@ -74,12 +123,15 @@ int main(int argc, char** argv) {
     if (scriptPath == "-") {
         script = headless::parseScript(std::cin);
     } else {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(scriptPath, ignored))
+            return usage(scriptPath + " is a folder, not a script");
         std::ifstream file(scriptPath);
         if (!file) return usage("cannot read " + scriptPath);
         script = headless::parseScript(file);
     }
     if (!script.error.empty()) {
-        std::cerr << "tumbleport-headless: " << scriptPath << ": " << script.error << "\n";
+        std::cerr << kName << ": " << scriptPath << ": " << script.error << "\n";
         return 1;
     }
 
@@ -87,5 +139,6 @@ int main(int argc, char** argv) {
     headless::Runner runner;
     headless::GameHost game(options);
     game.addTo(runner);
+    reportStoreProblems();
     return runner.run(script.commands, std::cout);
 }

@@ -51,15 +51,15 @@ std::string Runner::dump() const {
 
 int Runner::run(const std::vector<Command>& commands, std::ostream& out) {
     for (const Command& c : commands) {
-        auto num = [&](size_t i) { return std::stof(c.args[i]); };
+        auto num = [&](size_t i) { return float(c.numbers[i]); };
         if (c.name == "frames") {
-            frames(std::stol(c.args[0]));
+            frames(long(c.numbers[0]));
         } else if (c.name == "down" || c.name == "move" || c.name == "up" || c.name == "cancel") {
             TouchPhase phase = c.name == "down"   ? TouchPhase::Began
                                : c.name == "move" ? TouchPhase::Moved
                                : c.name == "up"   ? TouchPhase::Ended
                                                   : TouchPhase::Cancelled;
-            touch(phase, std::stoi(c.args[0]), num(1), num(2));
+            touch(phase, int(c.numbers[0]), num(1), num(2));
         } else if (c.name == "swipe") {
             // A finger of its own, so a swipe never mixes with touches the script holds down.
             constexpr int kSwipeId = 1000;

@@ -1,23 +1,29 @@
 #include "script.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
+#include <type_traits>
+
+#include "engine/utf8.h"
 
 namespace headless {
 namespace {
 
-enum class Arg { Int, Number, Word };
+// What a numeric argument holds.
+enum class Arg { TouchId, Count, Coordinate };
 
-// Argument kinds of every command; "text" takes the rest of its line instead.
+// Argument kinds of every command but "text", "answer" and "set", which read their own.
 const std::map<std::string, std::vector<Arg>>& grammar() {
     static const std::map<std::string, std::vector<Arg>> g = {
-        {"frames", {Arg::Int}},
-        {"down", {Arg::Int, Arg::Number, Arg::Number}},
-        {"move", {Arg::Int, Arg::Number, Arg::Number}},
-        {"up", {Arg::Int, Arg::Number, Arg::Number}},
-        {"cancel", {Arg::Int, Arg::Number, Arg::Number}},
-        {"swipe", {Arg::Number, Arg::Number, Arg::Number, Arg::Number}},
+        {"frames", {Arg::Count}},
+        {"down", {Arg::TouchId, Arg::Coordinate, Arg::Coordinate}},
+        {"move", {Arg::TouchId, Arg::Coordinate, Arg::Coordinate}},
+        {"up", {Arg::TouchId, Arg::Coordinate, Arg::Coordinate}},
+        {"cancel", {Arg::TouchId, Arg::Coordinate, Arg::Coordinate}},
+        {"swipe", {Arg::Coordinate, Arg::Coordinate, Arg::Coordinate, Arg::Coordinate}},
         {"back", {}},
         {"dump", {}},
         {"answer-empty", {}},
@@ -26,17 +32,92 @@ const std::map<std::string, std::vector<Arg>>& grammar() {
     return g;
 }
 
-// A whole number that fits an int.
-bool isInt(const std::string& s) {
-    int v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size();
+enum class Read { Ok, NotANumber, OutOfRange };
+
+// Reads the whole of `s` as a T (int, float or double). A floating-point value is out of range
+// when it overflows or underflows T, or is infinite; NaN is not a number.
+template <class T>
+Read readNumber(const std::string& s, T& value) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, value);
+    if (p != end || ec == std::errc::invalid_argument) return Read::NotANumber;
+    if (ec != std::errc()) return Read::OutOfRange;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (std::isnan(value)) return Read::NotANumber;
+        if (std::isinf(value)) return Read::OutOfRange;
+    }
+    return Read::Ok;
 }
 
-bool isNumber(const std::string& s) {
-    double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && v == v;
+// Reads one argument of a command into `value`; why it is wrong, or empty.
+std::string readArgument(Arg kind, const std::string& word, double& value) {
+    Read read;
+    const char* range;
+    if (kind == Arg::Coordinate) {
+        float f = 0;
+        read = readNumber(word, f);
+        value = f;
+        range = "a coordinate must fit a float";
+    } else {
+        int n = 0;
+        read = readNumber(word, n);
+        value = n;
+        range = kind == Arg::TouchId ? "a touch id must fit an int" : "a count must fit an int";
+        if (read == Read::Ok && kind == Arg::Count && n < 0)
+            return "frame count must not be negative";
+    }
+    if (read == Read::NotANumber) return "bad argument '" + word + "'";
+    if (read == Read::OutOfRange) return "'" + word + "' is out of range (" + range + ")";
+    return {};
+}
+
+// Reads the value of a "set" of `type` into `numbers` (for int and double); why it is wrong, or
+// empty.
+std::string readValue(const std::string& type, const std::string& value,
+                      std::vector<double>& numbers) {
+    Read read = Read::Ok;
+    if (type == "int") {
+        int n = 0;
+        read = readNumber(value, n);
+        numbers.push_back(n);
+    } else if (type == "double") {
+        double d = 0;
+        read = readNumber(value, d);
+        numbers.push_back(d);
+    } else if (type == "bool") {
+        if (value != "true" && value != "false") read = Read::NotANumber;
+    } else if (type != "text") {
+        read = Read::NotANumber;
+    }
+    if (read == Read::NotANumber) return "bad value '" + value + "' for type '" + type + "'";
+    if (read == Read::OutOfRange)
+        return "value '" + value + "' is out of range for type '" + type + "'";
+    return {};
+}
+
+// Whether the end of a swipe (start plus distance, as the runner moves the finger) fits a float.
+bool swipeEndFits(const std::vector<double>& n) {
+    return std::isfinite(float(n[0]) + float(n[2])) && std::isfinite(float(n[1]) + float(n[3]));
+}
+
+// `text` with every byte that does not print (control characters, bytes that are not well-formed
+// UTF-8) written as \xNN, so a binary line shows in a message as what it holds.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        size_t length = eng::text::decodeUtf8At(text, i, c);
+        if (length == 0 || c < 0x20 || (c >= 0x7f && c < 0xa0)) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(text[i]));
+            out += hex;
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
 }
 
 std::string trim(const std::string& s) {
@@ -61,7 +142,8 @@ ParseResult parseScript(std::istream& in) {
         words >> cmd.name;
         if (cmd.name.empty() || cmd.name[0] == '#') continue;
         auto fail = [&](const std::string& why) {
-            result.error = "line " + std::to_string(lineNo) + ": " + why + ": " + trim(raw);
+            result.error =
+                "line " + std::to_string(lineNo) + ": " + printable(why + ": " + trim(raw));
             result.commands.clear();
             return result;
         };
@@ -81,12 +163,8 @@ ParseResult parseScript(std::istream& in) {
             if (type != "text") value = trim(value);
             if (key.empty() || type.empty())
                 return fail("'set' takes KEY bool|int|double|text VALUE");
-            bool ok = type == "text"     ? true
-                      : type == "int"    ? isInt(value)
-                      : type == "double" ? isNumber(value)
-                      : type == "bool"   ? value == "true" || value == "false"
-                                         : false;
-            if (!ok) return fail("bad value '" + value + "' for type '" + type + "'");
+            if (std::string why = readValue(type, value, cmd.numbers); !why.empty())
+                return fail(why);
             cmd.args = {key, type, value};
             result.commands.push_back(std::move(cmd));
             continue;
@@ -101,15 +179,15 @@ ParseResult parseScript(std::istream& in) {
         for (std::string w; words >> w;) cmd.args.push_back(w);
         const auto& kinds = it->second;
         if (cmd.args.size() != kinds.size())
-            return fail("'" + cmd.name + "' takes " + std::to_string(kinds.size()) + " arguments");
+            return fail("'" + cmd.name + "' takes " + std::to_string(kinds.size()) +
+                        (kinds.size() == 1 ? " argument" : " arguments"));
+        cmd.numbers.resize(kinds.size());
         for (size_t i = 0; i < kinds.size(); ++i) {
-            bool ok = kinds[i] == Arg::Int      ? isInt(cmd.args[i])
-                      : kinds[i] == Arg::Number ? isNumber(cmd.args[i])
-                                                : true;
-            if (!ok) return fail("bad argument '" + cmd.args[i] + "'");
+            std::string why = readArgument(kinds[i], cmd.args[i], cmd.numbers[i]);
+            if (!why.empty()) return fail(why);
         }
-        if (cmd.name == "frames" && std::stoll(cmd.args[0]) < 0)
-            return fail("frame count must not be negative");
+        if (cmd.name == "swipe" && !swipeEndFits(cmd.numbers))
+            return fail("the swipe's end does not fit a float");
         result.commands.push_back(std::move(cmd));
     }
     return result;

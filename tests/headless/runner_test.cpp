@@ -7,22 +7,34 @@
 #include <memory>
 #include <string>
 
+#include "engine/utf8.h"
+
 namespace {
 
 struct Result {
-    std::string out;
+    std::string out, err;
     int status = -1;
 };
 
+std::string readAll(FILE* f) {
+    std::string text;
+    std::array<char, 4096> buf{};
+    for (size_t n; (n = fread(buf.data(), 1, buf.size(), f)) > 0;) text.append(buf.data(), n);
+    return text;
+}
+
+// Runs the runner with `args` (shell words); its standard output, standard error and status.
 Result runHeadless(const std::string& args) {
     Result r;
-    std::string cmd = std::string(HEADLESS_BINARY) + " " + args + " 2>/dev/null";
+    std::string errFile = testing::TempDir() + "stderr-" +
+                          testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string cmd = std::string(HEADLESS_BINARY) + " " + args + " 2>'" + errFile + "'";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
+    r.out = readAll(pipe);
     r.status = pclose(pipe);
+    std::unique_ptr<FILE, int (*)(FILE*)> err(fopen(errFile.c_str(), "r"), fclose);
+    if (err) r.err = readAll(err.get());
     return r;
 }
 
@@ -46,8 +58,9 @@ TEST(RunnerTest, SameSeedAndScriptGiveIdenticalDumps) {
     EXPECT_EQ(first.status, 0);
     ASSERT_FALSE(first.out.empty());
     EXPECT_EQ(first.out, second.out);
-    EXPECT_NE(first.out.find("\"frame\":92"), std::string::npos) << first.out;
-    EXPECT_NE(first.out.find("demo: touch 0 began at (100, 100)"), std::string::npos);
+    EXPECT_NE(first.out.find("\"frame\":163,\"scene\":\"title\""), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("\"frame\":70,\"scene\":\"options\""), std::string::npos);
+    EXPECT_NE(first.out.find("\"nickname\":\"Ada\",\"country\":\"ae\""), std::string::npos);
     EXPECT_NE(first.out.find("{\"op\":\"playMusic\",\"name\":\"back_peace.m4a\",\"loop\":true}"),
               std::string::npos)
         << "the store starts the peace music";
@@ -70,6 +83,40 @@ TEST(RunnerTest, ASecondRunOnTheSameDataSeesWhatTheFirstPersisted) {
     EXPECT_NE(second.out.find("\"playMode\":0,"), std::string::npos) << "the mode is per run";
 }
 
+TEST(RunnerTest, TheScreensStartAndDumpTheirObjects) {
+    std::string frames = writeScript("screens.script", "frames 40\ndump\n");
+    const struct {
+        const char* scene;
+        const char* object;
+    } cases[] = {
+        {"title",
+         "\"title\":{\"frontType\":1,\"transitionState\":3,\"spinning\":false,\"spinCount\":0,"
+         "\"spinSteps\":0,\"pendingAction\":0,\"titleY\":220,\"buttons\":[{\"type\":1,"
+         "\"angle\":-100,\"zOrder\":180,\"scale\":1,\"position\":[212.2"},
+        {"options",
+         "\"options\":{\"slideState\":2,\"panelY\":160,\"nickname\":\"\",\"country\":\"us\","
+         "\"flagListVisible\":false,\"flagListOffset\":[0,-4600],\"switches\":{\"music\":\"on\","
+         "\"effects\":\"on\",\"vibration\":\"on\"}}"},
+        {"tutorial",
+         "\"tutorial\":{\"tutorialStep\":1,\"movesLeft\":0,\"mission\":\"Move Right\","
+         "\"arrow\":\"right\",\"titleY\":312,\"missionY\":8,\"animTicks\":0,"
+         "\"leftHand\":{\"position\":[80,155],\"scale\":1},"
+         "\"rightHand\":{\"position\":[400,155],\"scale\":1}}"},
+    };
+    for (const auto& c : cases) {
+        Result r = runHeadless("--data " + dataDir(c.scene) + " --start " + c.scene + " " + frames);
+        EXPECT_EQ(r.status, 0) << c.scene;
+        EXPECT_NE(r.out.find("\"scene\":\"" + std::string(c.scene) + "\""), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(c.object), std::string::npos) << r.out;
+        for (const char* other : {"title", "options", "tutorial"}) {
+            if (std::string(other) == c.scene) continue;
+            EXPECT_NE(r.out.find("\"" + std::string(other) + "\":null"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(WEXITSTATUS(runHeadless("--start lobby " + frames).status), 2);
+}
+
 TEST(RunnerTest, ModeRoundAndAnswersWithNothingPending) {
     Result r = runHeadless("--data " + dataDir("mode") + " --mode 2 --round 3 " +
                            writeScript("answer.script", "answer-empty\ndump\n"));
@@ -82,11 +129,69 @@ TEST(RunnerTest, ModeRoundAndAnswersWithNothingPending) {
 
 TEST(RunnerTest, BadUsageAndBadScriptsExitNonZero) {
     for (const char* args :
-         {"", "--seed", "--seed x " DEMO_SCRIPT, "--frobnicate " DEMO_SCRIPT, "/no/such/script"})
+         {"", "--seed", "--seed x " DEMO_SCRIPT, "--frobnicate " DEMO_SCRIPT, "/no/such/script",
+          "--server " DEMO_SCRIPT, "--server ftp://h/ " DEMO_SCRIPT})
         EXPECT_NE(runHeadless(args).status, 0) << args;
     Result r = runHeadless(writeScript("bad.script", "frames 1\nfly 2\n"));
     EXPECT_EQ(WEXITSTATUS(r.status), 1);
     EXPECT_EQ(r.out, "") << "nothing runs when a line is malformed";
+}
+
+TEST(RunnerTest, HelpGoesToStandardOutputAndMistakesToStandardError) {
+    Result help = runHeadless("--help");
+    EXPECT_EQ(WEXITSTATUS(help.status), 0);
+    EXPECT_EQ(help.out.rfind("usage: tumbleport-headless", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+
+    std::string notAFolder = writeScript("not-a-folder", "");
+    std::string dump = writeScript("dump.script", "dump\n");
+    const struct {
+        std::string args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"--round 100001 " + dump, 2, "--round needs a round number from 1 to 100000"},
+        {testing::TempDir(), 2, "is a folder, not a script"},
+        {"--data " + dataDir("lang") + " --lang xx " + dump, 0,
+         "warning: unknown language 'xx' (ja, de, en, es, fr, ko or zh_CN); English is used"},
+        {"--data " + notAFolder + " " + dump, 0, "store: cannot use " + notAFolder},
+    };
+    for (const auto& c : cases) {
+        Result r = runHeadless(c.args);
+        EXPECT_EQ(WEXITSTATUS(r.status), c.status) << c.args;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+        if (c.status == 0)
+            EXPECT_EQ(r.out.rfind("{\"frame\":0,", 0), 0u) << "the dump alone: " << r.out;
+        else
+            EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
+TEST(RunnerTest, NumbersOutOfRangeStopTheRunBeforeAnythingRuns) {
+    for (const char* line : {"down 1 1e39 5", "swipe 240 100 0 1e-50", "set x double 1e-400"}) {
+        Result r = runHeadless("--data " + dataDir("range") + " " +
+                               writeScript("range.script", "dump\n" + std::string(line) + "\n"));
+        EXPECT_EQ(WEXITSTATUS(r.status), 1) << line << ": " << r.err;
+        EXPECT_EQ(r.out, "") << line;
+        EXPECT_NE(r.err.find("line 2: "), std::string::npos) << r.err;
+    }
+    // A value of its type's range that the C library would call out of range still runs.
+    Result tiny = runHeadless("--data " + dataDir("tiny") + " " +
+                              writeScript("tiny.script", "set myHighScore double 1e-310\ndump\n"));
+    EXPECT_EQ(tiny.status, 0) << tiny.err;
+    EXPECT_NE(tiny.out.find("\"myHighScore\":1e-310"), std::string::npos) << tiny.out;
+}
+
+TEST(RunnerTest, TheDumpIsWellFormedUtf8WhateverTheStoreHolds) {
+    std::string data = dataDir("utf8");
+    Result r =
+        runHeadless("--data " + data + " " +
+                    writeScript("utf8.script", "set nickname text Ada\xff \xed\xa0\x80\ndump\n"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"nickname\":\"Ada\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(eng::text::sanitizeUtf8(r.out), r.out);
 }
 
 TEST(RunnerTest, AnIdleShuttleInRoundOneIsCaughtByTheDrillWhenTheNumbersSay) {

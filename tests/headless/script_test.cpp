@@ -18,6 +18,7 @@ TEST(ScriptTest, ReadsCommandsCommentsAndText) {
     ASSERT_EQ(r.commands.size(), 4u);
     EXPECT_EQ(r.commands[0].name, "frames");
     EXPECT_EQ(r.commands[1].args, (std::vector<std::string>{"0", "240.5", "160"}));
+    EXPECT_EQ(r.commands[1].numbers, (std::vector<double>{0, 240.5, 160}));
     EXPECT_EQ(r.commands[1].line, 4);
     EXPECT_EQ(r.commands[2].args, (std::vector<std::string>{" two words"}));
     EXPECT_EQ(r.commands[3].name, "back");
@@ -33,6 +34,8 @@ TEST(ScriptTest, AnswersAndStoreWritesTakeTheRestOfTheLine) {
     EXPECT_TRUE(r.commands[1].args.empty());
     EXPECT_EQ(r.commands[2].args, (std::vector<std::string>{"nickname", "text", "Ada L"}));
     EXPECT_EQ(r.commands[3].args, (std::vector<std::string>{"maxRound", "int", "5"}));
+    EXPECT_EQ(r.commands[3].numbers, std::vector<double>{5});
+    EXPECT_EQ(r.commands[4].numbers, std::vector<double>{2.5});
     EXPECT_EQ(r.commands[5].args, (std::vector<std::string>{"joined", "bool", "true"}));
 }
 
@@ -42,14 +45,31 @@ TEST(ScriptTest, MalformedLinesAreRejectedNamingTheLine) {
         const char* error;
     } cases[] = {
         {"frames 1\njump 3\n", "line 2: unknown command 'jump': jump 3"},
-        {"frames\n", "line 1: 'frames' takes 1 arguments: frames"},
+        {"frames\n", "line 1: 'frames' takes 1 argument: frames"},
+        {"ju\x01mp \xff\n", "line 1: unknown command 'ju\\x01mp': ju\\x01mp \\xff"},
+        {"飛ぶ \xed\xa0\x80\n", "line 1: unknown command '飛ぶ': 飛ぶ \\xed\\xa0\\x80"},
         {"frames 1.5\n", "line 1: bad argument '1.5': frames 1.5"},
         {"frames -2\n", "line 1: frame count must not be negative: frames -2"},
         {"down 0 x 1\n", "line 1: bad argument 'x': down 0 x 1"},
         {"swipe 1 2 3\n", "line 1: 'swipe' takes 4 arguments: swipe 1 2 3"},
         {"back now\n", "line 1: 'back' takes 0 arguments: back now"},
         {"move 0 nan 1\n", "line 1: bad argument 'nan': move 0 nan 1"},
-        {"down 99999999999 1 1\n", "line 1: bad argument '99999999999': down 99999999999 1 1"},
+        {"up 3000000000 0 0\n",
+         "line 1: '3000000000' is out of range (a touch id must fit an int): up 3000000000 0 0"},
+        {"down 1 1e39 5\n",
+         "line 1: '1e39' is out of range (a coordinate must fit a float): down 1 1e39 5"},
+        {"swipe 240 100 0 1e-50\n",
+         "line 1: '1e-50' is out of range (a coordinate must fit a float): swipe 240 100 0 1e-50"},
+        {"up 0 -inf 1\n",
+         "line 1: '-inf' is out of range (a coordinate must fit a float): up 0 -inf 1"},
+        {"swipe 3e38 0 3e38 0\n",
+         "line 1: the swipe's end does not fit a float: swipe 3e38 0 3e38 0"},
+        {"frames 3000000000\n",
+         "line 1: '3000000000' is out of range (a count must fit an int): frames 3000000000"},
+        {"set x int 3000000000\n",
+         "line 1: value '3000000000' is out of range for type 'int': set x int 3000000000"},
+        {"set x double 1e400\n",
+         "line 1: value '1e400' is out of range for type 'double': set x double 1e400"},
         {"set maxRound int five\n",
          "line 1: bad value 'five' for type 'int': set maxRound int five"},
         {"set joined bool yes\n", "line 1: bad value 'yes' for type 'bool': set joined bool yes"},

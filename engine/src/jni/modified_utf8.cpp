@@ -1,5 +1,5 @@
 #include "engine/jni_support.h"
-#include "text/utf8.h"
+#include "engine/utf8.h"
 
 namespace eng::jni {
 namespace {

@@ -3,8 +3,8 @@
 
 #include "engine/bitmap_font.h"
 #include "engine/render.h"
+#include "engine/utf8.h"
 #include "text/line_breaker.h"
-#include "text/utf8.h"
 
 namespace eng {
 

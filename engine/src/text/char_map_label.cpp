@@ -3,7 +3,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/render.h"
-#include "text/utf8.h"
+#include "engine/utf8.h"
 
 namespace eng {
 

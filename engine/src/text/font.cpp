@@ -13,8 +13,8 @@
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/utf8.h"
 #include "text/glyph_atlas.h"
-#include "text/utf8.h"
 
 namespace eng {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/render.h"
+#include "engine/utf8.h"
 #include "text/line_breaker.h"
-#include "text/utf8.h"
 
 namespace eng {
 

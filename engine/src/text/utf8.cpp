@@ -1,4 +1,4 @@
-#include "text/utf8.h"
+#include "engine/utf8.h"
 
 namespace eng::text {
 namespace {
@@ -7,8 +7,9 @@ bool isContinuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
-// Decodes the sequence at `i`; on success sets `c` and returns its length, else returns 0.
-size_t decodeOne(std::string_view s, size_t i, char32_t& c) {
+}  // namespace
+
+size_t decodeUtf8At(std::string_view s, size_t i, char32_t& c) {
     unsigned char b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
         c = b;
@@ -35,14 +36,12 @@ size_t decodeOne(std::string_view s, size_t i, char32_t& c) {
     return length;
 }
 
-}  // namespace
-
 std::u32string decodeUtf8(std::string_view utf8) {
     std::u32string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
         char32_t c;
-        size_t length = decodeOne(utf8, i, c);
+        size_t length = decodeUtf8At(utf8, i, c);
         if (length == 0) {
             out.push_back(kReplacementChar);
             ++i;
@@ -78,7 +77,7 @@ std::string sanitizeUtf8(std::string_view utf8) {
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
         char32_t c;
-        size_t length = decodeOne(utf8, i, c);
+        size_t length = decodeUtf8At(utf8, i, c);
         if (length == 0) {
             appendUtf8(out, kReplacementChar);
             ++i;
@@ -97,7 +96,7 @@ size_t lastCharLength(std::string_view utf8) {
         if (!isContinuation(static_cast<unsigned char>(utf8[start]))) break;
     }
     char32_t c;
-    size_t length = start < utf8.size() ? decodeOne(utf8, start, c) : 0;
+    size_t length = start < utf8.size() ? decodeUtf8At(utf8, start, c) : 0;
     return length == utf8.size() - start ? length : (utf8.empty() ? 0 : 1);
 }
 

@@ -11,8 +11,8 @@
 namespace desktop {
 
 // What the desktop activity shows over the game, as the phone's own views would: the web-view
-// panel, the advertising banner's placeholder and short notices. It stays on top of whichever
-// scene runs, and it shakes the running scene for a vibration.
+// panel, the advertising banner's placeholder (when the ad slot is shown) and short notices. It
+// stays on top of whichever scene runs, and it shakes the running scene for a vibration.
 class ActivityOverlay {
   public:
     static constexpr int kZOrder = 1 << 20;

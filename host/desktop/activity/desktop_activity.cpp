@@ -47,8 +47,8 @@ void DesktopActivity::defineMethods() {
     define("showWebView", kSimple, [this](const auto&) { overlay_.setWebViewVisible(true); });
     define("hideWebView", kSimple, [this](const auto&) { overlay_.setWebViewVisible(false); });
     define("deleteWebView", kSimple, [this](const auto&) { overlay_.closeWebView(); });
-    define("showAdmob", kSimple, [this](const auto&) { overlay_.setBannerVisible(true); });
-    define("hideAdmob", kSimple, [this](const auto&) { overlay_.setBannerVisible(false); });
+    define("showAdmob", kSimple, [this](const auto&) { banner("showAdmob", true); });
+    define("hideAdmob", kSimple, [this](const auto&) { banner("hideAdmob", false); });
     define("myVibrate", kSimple, [this](const auto&) { overlay_.shake(); });
     const std::pair<const char*, const char*> notices[] = {
         {"showMoreApps", "More apps: not available on the desktop"},
@@ -61,6 +61,11 @@ void DesktopActivity::defineMethods() {
             overlay_.showNotice(notice);
         });
     }
+}
+
+void DesktopActivity::banner(const char* method, bool visible) {
+    eng::log::linef("desktop activity: %s", method);
+    overlay_.setBannerVisible(visible && adSlot_);
 }
 
 void DesktopActivity::fetch(const std::vector<JavaArgument>& args, bool webView) {
@@ -85,8 +90,8 @@ void DesktopActivity::frame() {
                 overlay_.setWebViewText(result.body.empty() ? "The page could not be loaded."
                                                             : pageText(result.body));
             // The page's answer, as a phone's web view hands it back; empty when it failed.
-            URLDelegator::getInstance()->sendWebViewData(
-                result.body.empty() ? std::string() : pageAnswer(result.body), request.requestId);
+            URLDelegator::getInstance()->sendWebViewData(pageAnswer(result.body),
+                                                         request.requestId);
         } else {
             URLDelegator::getInstance()->sendDataFromURL(result.body, request.requestId);
         }

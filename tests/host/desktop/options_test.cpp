@@ -12,7 +12,7 @@ TEST(Options, EveryOptionIsRead) {
                       "--mute",   "--gles",   "--screenshot", "shot.png",
                       "--frames", "30",       "--server",     "http://127.0.0.1:9000/",
                       "--start",  "play",     "--mode",       "2",
-                      "--round",  "7"});
+                      "--round",  "7",        "--ad-slot"});
     ASSERT_EQ(p.error, "");
     const Options& o = p.options;
     EXPECT_EQ(o.windowWidth, 1280);
@@ -28,6 +28,7 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_EQ(o.startScene, "play");
     EXPECT_EQ(o.mode, 2);
     EXPECT_EQ(o.round, 7);
+    EXPECT_TRUE(o.adSlot);
 }
 
 TEST(Options, TheFieldPreviewTakesARoundAModeAndClimbs) {
@@ -46,8 +47,23 @@ TEST(Options, DefaultsAndTheScreenshotsFrameCount) {
     EXPECT_EQ(o.windowWidth, 960);
     EXPECT_EQ(o.windowHeight, 640);
     EXPECT_FALSE(o.seed);
+    EXPECT_FALSE(o.adSlot) << "no banner placeholder unless asked for";
     EXPECT_EQ(o.frames, 0) << "runs until closed";
     EXPECT_EQ(parseOptions({"--screenshot", "a.png"}).options.frames, 1);
+}
+
+TEST(Options, AnUnknownLanguageIsAWarningAndEnglishIsUsed) {
+    ParsedOptions p = parseOptions({"--lang", "xx", "--mute"});
+    EXPECT_EQ(p.error, "");
+    EXPECT_EQ(p.warning,
+              "unknown language 'xx' (ja, de, en, es, fr, ko or zh_CN); English is used");
+    EXPECT_EQ(p.options.language, "en");
+    EXPECT_TRUE(p.options.mute) << "the options after it are read";
+    for (const char* known : {"ja", "zh_CN", "en"}) {
+        ParsedOptions k = parseOptions({"--lang", known});
+        EXPECT_EQ(k.warning, "") << known;
+        EXPECT_EQ(k.options.language, known);
+    }
 }
 
 TEST(Options, MistakesAreNamed) {
@@ -61,13 +77,14 @@ TEST(Options, MistakesAreNamed) {
         {{"--seed", "12abc"}, "--seed needs a whole number"},
         {{"--frames", "0"}, "--frames needs a positive whole number"},
         {{"--mode", "3"}, "--mode needs 1 (stage) or 2 (unlimited)"},
-        {{"--round", "0"}, "--round needs a round number from 1"},
-        {{"--start", "lobby"}, "--start knows only the scene play so far"},
+        {{"--round", "0"}, "--round needs a round number from 1 to 100000"},
+        {{"--round", "100001"}, "--round needs a round number from 1 to 100000"},
+        {{"--start", "lobby"}, "--start needs title, options, tutorial or play"},
         {{"--data"}, "--data needs a value"},
         {{"--lang", ""}, "--lang needs a value"},
         {{"--fullscreen"}, "unknown option --fullscreen"},
         {{"--field-preview", "128"}, "--field-preview needs ROUND and MODE"},
-        {{"--field-preview", "0", "1"}, "--field-preview needs a round number from 1"},
+        {{"--field-preview", "0", "1"}, "--field-preview needs a round number from 1 to 100000"},
         {{"--field-preview", "128", "3"}, "--field-preview needs mode 1 (stage) or 2 (unlimited)"},
         {{"--field-preview", "5", "1", "--start", "play"},
          "--field-preview and --start exclude each other"},

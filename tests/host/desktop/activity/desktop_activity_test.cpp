@@ -31,6 +31,7 @@ class Receiver : public eng::Ref {
     }
     std::vector<std::string> answers;
     std::vector<std::thread::id> threads;
+    AnswerGuard answerGuard{this};
 };
 
 class DesktopActivityTest : public eng::test::EngineTest {
@@ -133,17 +134,29 @@ TEST_F(DesktopActivityTest, AFailedPageSaysSoAndAnswersTheEmptyText) {
 }
 
 TEST_F(DesktopActivityTest, TheOverlayFollowsTheRunningScene) {
-    bridge()->callJava_simple("showAdmob");
     step();
     EXPECT_EQ(overlay().root()->parent(), scene());
-    EXPECT_TRUE(overlay().banner()->isVisible());
     auto next = eng::Scene::create();
     director().replaceScene(next.get());
     step();
     EXPECT_EQ(overlay().root()->parent(), next.get());
     EXPECT_EQ(overlay().root()->zOrder(), ActivityOverlay::kZOrder);
-    bridge()->callJava_simple("hideAdmob");
-    EXPECT_FALSE(overlay().banner()->isVisible());
+}
+
+TEST_F(DesktopActivityTest, BannerCallsAreLoggedAndDrawNothingUnlessTheAdSlotIsAskedFor) {
+    for (bool adSlot : {false, true}) {
+        SCOPED_TRACE(adSlot ? "with the ad slot" : "without");
+        activity->showAdSlot(adSlot);
+        eng::log::clear();
+        bridge()->callJava_simple("showAdmob");
+        step();
+        EXPECT_EQ(overlay().banner()->isVisible(), adSlot);
+        bridge()->callJava_simple("hideAdmob");
+        EXPECT_FALSE(overlay().banner()->isVisible());
+        EXPECT_EQ(logLines(), (std::vector<std::string>{
+                                  "callJava_simple : showAdmob", "desktop activity: showAdmob",
+                                  "callJava_simple : hideAdmob", "desktop activity: hideAdmob"}));
+    }
 }
 
 TEST_F(DesktopActivityTest, AVibrationShakesTheSceneAndPutsItBack) {

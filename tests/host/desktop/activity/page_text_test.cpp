@@ -36,14 +36,18 @@ TEST(PageTextTest, CutsLongTextsAtACharacterBoundary) {
     EXPECT_EQ(pageText("abcdef", 3), "abc");
 }
 
-TEST(PageTextTest, TheAnswerIsTheMetaElementsContent) {
+TEST(PageTextTest, APageAnswersWithItsAnswerMeta) {
     const std::pair<const char*, const char*> cases[] = {
-        {"<head><meta charset=\"utf-8\"><meta name=\"tumbleport-answer\" content=\"myRank=3\">"
-         "</head><body>Your rank: 3</body>",
-         "myRank=3"},
-        {"<META CONTENT='myRank=1&amp;allUser=9' NAME='tumbleport-answer'>", "myRank=1&allUser=9"},
-        {"<meta name=\"description\" content=\"other\"><p>myRank=7</p>", "myRank=7"},
-        {"myRank=2&allUser=5", "myRank=2&allUser=5"},
+        {R"(<html><head><meta charset="utf-8"><meta name="tumbleport-answer" )"
+         R"(content="myRank=3&amp;allUser=10"></head><body>3rd</body></html>)",
+         "myRank=3&allUser=10"},
+        {R"(<META CONTENT='myRank=1' NAME='tumbleport-answer'/>)", "myRank=1"},
+        {R"(<meta name="description" content="no"><meta name="tumbleport-answer" content="">)", ""},
+        {R"(<meta name="tumbleport-answers" content="no">)", ""},
+        {R"(<meta data-name="tumbleport-answer" content="no">)", ""},
+        {R"(<p>myRank=4</p>)", ""},
+        {"myRank=5", ""},
+        {R"(<meta name="tumbleport-answer" content="cut)", ""},
     };
     for (const auto& [page, answer] : cases) {
         SCOPED_TRACE(page);

@@ -12,6 +12,10 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 // becomes one U+FFFD, so any input decodes and nothing is read past its end.
 std::u32string decodeUtf8(std::string_view utf8);
 
+// Decodes the well-formed sequence that starts at byte `at` of `utf8` into `c` and returns its
+// length in bytes; returns 0 when the byte there does not start one.
+size_t decodeUtf8At(std::string_view utf8, size_t at, char32_t& c);
+
 void appendUtf8(std::string& out, char32_t c);
 
 // The same text with every malformed byte replaced by U+FFFD: always well-formed UTF-8.
