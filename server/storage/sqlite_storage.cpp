@@ -5,7 +5,6 @@
 // own. Every statement is prepared once per connection when the file is opened.
 #include <sqlite3.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -58,9 +57,6 @@ std::string countAboveSql() {
     for (int i = 2; i <= 32; ++i) sql += ", ?" + std::to_string(i);
     return sql + ")";
 }
-
-// Folding the log back often keeps it short, so the writer's own checkpoints find little to do.
-constexpr std::chrono::milliseconds kCheckpointEvery{20};
 
 StoreStatus statusOf(int rc) {
     int primary = rc & 0xff;
@@ -194,7 +190,6 @@ class SqliteStorage final : public Storage {
     Stored<T> transaction(Body&& body);
     void writerLoop();
     void commitBatch(std::vector<Job*>& batch);
-    void checkpointLoop();
 
     // On the connection of `s`: the number of scores above `score`.
     Stored<int64_t> countAbove(Statements& s, int64_t score);
@@ -213,8 +208,7 @@ class SqliteStorage final : public Storage {
     std::condition_variable queueWake_;
     std::vector<Job*> queue_;
     bool stopping_ = false;
-    std::condition_variable checkpointWake_;
-    std::thread writer_, checkpointer_;
+    std::thread writer_;
 };
 
 SqliteStorage::Statements::Statements(sqlite3* connection)
@@ -279,9 +273,7 @@ SqliteStorage::~SqliteStorage() {
         stopping_ = true;
     }
     queueWake_.notify_all();
-    checkpointWake_.notify_all();
     if (writer_.joinable()) writer_.join();
-    if (checkpointer_.joinable()) checkpointer_.join();
     write_.reset();
     read_.reset();
     sqlite3_close(writeDb_);
@@ -290,13 +282,12 @@ SqliteStorage::~SqliteStorage() {
 
 bool SqliteStorage::open(int busyTimeoutMs, std::string* error) {
     // Commits append to the log without waiting for the disk (a crash loses no committed data,
-    // a power cut at most the last commits). The checkpoint thread folds the log back into the
-    // file; the writer restarts the log itself only every 10,000 pages, since that waits for
-    // the disk twice.
+    // a power cut at most the last commits). The log is folded back into the file every 256
+    // pages: each such checkpoint waits for the disk, and a short log keeps that wait short.
     const char* setup =
         "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;"
         "PRAGMA mmap_size = 268435456; PRAGMA temp_store = MEMORY;"
-        "PRAGMA wal_autocheckpoint = 10000;";
+        "PRAGMA wal_autocheckpoint = 256;";
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     for (sqlite3** db : {&writeDb_, &readDb_}) {
         if (sqlite3_open_v2(path_.c_str(), db, flags, nullptr) != SQLITE_OK ||
@@ -319,7 +310,6 @@ bool SqliteStorage::open(int busyTimeoutMs, std::string* error) {
         }
     }
     writer_ = std::thread([this] { writerLoop(); });
-    checkpointer_ = std::thread([this] { checkpointLoop(); });
     return true;
 }
 
@@ -370,19 +360,6 @@ void SqliteStorage::commitBatch(std::vector<Job*>& batch) {
     if (outcome != StoreStatus::ok && !sqlite3_get_autocommit(s.db)) run(s.rollback);
     for (size_t i = 0; i < batch.size(); ++i)
         batch[i]->done.set_value(outcome == StoreStatus::ok ? statuses[i] : outcome);
-}
-
-void SqliteStorage::checkpointLoop() {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        std::unique_lock lock(queueMutex_);
-        while (!checkpointWake_.wait_for(lock, kCheckpointEvery, [this] { return stopping_; })) {
-            lock.unlock();
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            lock.lock();
-        }
-    }
-    sqlite3_close(db);
 }
 
 Stored<int64_t> SqliteStorage::join(const std::string& nick, const std::string& flag) {
