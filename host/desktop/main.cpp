@@ -16,6 +16,7 @@
 #include "options.h"
 #include "play/MainGame.h"
 #include "preview/field_preview.h"
+#include "screens/SpaceStation.h"
 
 int main(int argc, char** argv) {
     desktop::ParsedOptions parsed =
@@ -39,9 +40,12 @@ int main(int argc, char** argv) {
             return desktop::FieldPreview::scene(options.previewRound, options.previewMode,
                                                 options.previewMoves);
         });
+    else if (options.startScene == "play")
+        GameApplication::setFirstSceneFactory(MainGame::mainGameScene);
+    else if (options.startScene == "lobby")
+        GameApplication::setFirstSceneFactory(SpaceStation::spaceStationScene);
     else
-        GameApplication::setFirstSceneFactory(
-            options.startScene == "play" ? MainGame::mainGameScene : desktop::makeDemoScene);
+        GameApplication::setFirstSceneFactory(desktop::makeDemoScene);
 
     GameApplication game;
     desktop::lifecycle().didEnterBackground = [&game] { game.applicationDidEnterBackground(); };
@@ -55,6 +59,12 @@ int main(int argc, char** argv) {
         DBClass* store = DBClass::sharedInstance();
         if (options.mode) store->playMode = options.mode;
         if (options.round) store->setRound(options.round);
+        if (options.startScene == "lobby") {
+            // A new run, as the title starts it.
+            if (!store->playMode) store->playMode = 1;
+            store->previousRoundsScore = 0;
+            store->lastRoundResult = 0;
+        }
         game.applicationDidFinishLaunching();
         return nullptr;
     });

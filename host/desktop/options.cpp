@@ -46,6 +46,7 @@ const char* usageText() {
            "  --mute              no sound\n"
            "  --server URL        base address of the score server\n"
            "  --start play        start a round at once (with --mode 1|2 and --round N)\n"
+           "  --start lobby       start in the lobby, as a new run of --mode 1|2\n"
            "  --gles              use OpenGL ES 2.0 rather than desktop OpenGL\n"
            "  --ad-slot           show where the game's advertising banner would stand\n"
            "  --field-preview ROUND MODE\n"
@@ -114,7 +115,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!parseInt(value, o.previewMoves) || o.previewMoves < 0 || o.previewMoves > 100000)
                 return fail("--preview-moves needs a number of cells from 0");
         } else if (arg == "--start") {
-            if (value != "play") return fail("--start knows only the scene play so far");
+            if (value != "play" && value != "lobby")
+                return fail("--start knows the scenes play and lobby");
             o.startScene = value;
         } else if (arg == "--frames") {
             if (!parseInt(value, o.frames) || o.frames <= 0)

@@ -14,12 +14,13 @@
 #include "field_json.h"
 #include "game_state_json.h"
 #include "json.h"
+#include "lobby_json.h"
 #include "online/ServerSettings.h"
 #include "online/URLDelegator.h"
 #include "play/MainGame.h"
-#include "play/RoundOverScene.h"
 #include "play_json.h"
 #include "screens/OptionSetting.h"
+#include "screens/SpaceStation.h"
 #include "screens/StartMenu.h"
 #include "screens/Tutorial.h"
 #include "screens_json.h"
@@ -36,9 +37,8 @@ struct StartScene {
     GameApplication::SceneFactory factory;
 };
 const StartScene kStartScenes[] = {
-    {"title", StartMenu::startScene},
-    {"options", OptionSetting::optionScene},
-    {"tutorial", Tutorial::tutorialScene},
+    {"title", StartMenu::startScene},      {"options", OptionSetting::optionScene},
+    {"tutorial", Tutorial::tutorialScene}, {"lobby", SpaceStation::spaceStationScene},
     {"play", MainGame::mainGameScene},
 };
 
@@ -49,7 +49,7 @@ std::string sceneName() {
     if (findLayer<OptionSetting>(scene)) return "options";
     if (findLayer<Tutorial>(scene)) return "tutorial";
     if (findMainGame(scene)) return "play";
-    if (findLayer<RoundOverScene>(scene)) return "roundOver";
+    if (findLayer<SpaceStation>(scene)) return "lobby";
     return "unknown";
 }
 
@@ -116,8 +116,7 @@ void placeStationAbove() {
 std::string GameHost::checkStartScene(const std::string& scene) {
     for (const StartScene& start : kStartScenes)
         if (scene == start.name) return {};
-    if (scene == "lobby") return "the lobby scene is not part of the game yet";
-    return "unknown scene '" + scene + "' (title, options, tutorial or play)";
+    return "unknown scene '" + scene + "' (title, options, tutorial, lobby or play)";
 }
 
 GameHost::GameHost(const GameOptions& options) : activity_(!options.serverUrl.empty()) {
@@ -138,6 +137,12 @@ GameHost::GameHost(const GameOptions& options) : activity_(!options.serverUrl.em
     if (options.mode) store->playMode = options.mode;
     if (options.round) store->setRound(options.round);
 
+    // The lobby starts as the title enters it: a new run.
+    if (options.startScene == "lobby") {
+        if (!store->playMode) store->playMode = 1;
+        store->previousRoundsScore = 0;
+        store->lastRoundResult = 0;
+    }
     // Without --start the application opens on its own first scene, the title.
     for (const StartScene& start : kStartScenes)
         if (options.startScene == start.name) GameApplication::setFirstSceneFactory(start.factory);
@@ -190,6 +195,7 @@ void GameHost::addTo(Runner& runner) {
     runner.addSection("title", [] { return titleJson(Director::instance().currentScene()); });
     runner.addSection("options", [] { return optionsJson(Director::instance().currentScene()); });
     runner.addSection("tutorial", [] { return tutorialJson(Director::instance().currentScene()); });
+    runner.addSection("lobby", [] { return lobbyJson(Director::instance().currentScene()); });
 
     runner.addCommand("answer", [this](const Command& c) { answerOldest(c.args[0]); });
     runner.addCommand("station", [](const Command&) { placeStationAbove(); });

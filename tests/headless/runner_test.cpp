@@ -114,7 +114,7 @@ TEST(RunnerTest, TheScreensStartAndDumpTheirObjects) {
             EXPECT_NE(r.out.find("\"" + std::string(other) + "\":null"), std::string::npos);
         }
     }
-    EXPECT_EQ(WEXITSTATUS(runHeadless("--start lobby " + frames).status), 2);
+    EXPECT_EQ(WEXITSTATUS(runHeadless("--start garage " + frames).status), 2);
 }
 
 TEST(RunnerTest, ModeRoundAndAnswersWithNothingPending) {
@@ -225,7 +225,7 @@ TEST(RunnerTest, AClearedRoundPersistsTheNextStartAndTheNextRunStartsThere) {
                                            "frames 30\nstation\nswipe 240 144 0 40\nframes 30\n"
                                            "dump\n"));
     ASSERT_EQ(first.status, 0);
-    EXPECT_NE(first.out.find("\"scene\":\"roundOver\""), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("\"scene\":\"lobby\""), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("\"lastRoundResult\":1,"), std::string::npos);
     EXPECT_NE(first.out.find("\"maxRound\":2,"), std::string::npos);
     EXPECT_NE(first.out.find("\"startData2_1\":160,\"startData2_2\":32,\"startData2_3\":2"),
