@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,14 @@ class ServerRunnerTest : public eng::test::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // Made after the fixture's fresh director, which its frame callback is scheduled on.
+        activity = std::make_unique<headless::RunnerActivity>(true);
         ServerSettings::setBaseAddress(server.baseUrl());
         JNIBridge::getInstance()->setJNI(GameApplication::kActivityClassName);
     }
 
     LoopbackHttpServer server{route};
-    headless::RunnerActivity activity{true};
+    std::unique_ptr<headless::RunnerActivity> activity;
 };
 
 // Each answer comes from the server at the start of the frame after its request, so the join

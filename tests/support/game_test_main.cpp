@@ -1,6 +1,7 @@
 // The main of the game's test programs. Whether ctest runs each case in its own process or the
 // program runs them all in one, every case starts from fresh game singletons: the game-state
-// store, the Java bridge, the request registry and the server settings.
+// store, the Java bridge, the request registry, the server settings and the first scene (the
+// title).
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +11,7 @@
 #include "online/JNIBridge.h"
 #include "online/ServerSettings.h"
 #include "online/URLDelegator.h"
+#include "screens/StartMenu.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ class FreshGameState : public testing::EmptyTestEventListener {
         JNIBridge::purgeInstance();
         installJavaRuntime(nullptr);
         ServerSettings::reload();
-        GameApplication::setFirstSceneFactory(nullptr);
+        GameApplication::setFirstSceneFactory(StartMenu::startScene);
     }
 };
 
