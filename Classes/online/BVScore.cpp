@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "app/DBClass.h"
 #include "engine/log.h"
@@ -31,14 +32,24 @@ std::string number(int value) {
 
 }  // namespace
 
+namespace {
+BVScore* theClient = nullptr;
+}  // namespace
+
 BVScore* BVScore::sharedObject() {
-    static BVScore* instance = [] {
-        auto* fresh = new BVScore();
-        fresh->retain();
-        URLDelegator::getInstance()->addRelay(fresh);
-        return fresh;
-    }();
-    return instance;
+    if (!theClient) {
+        theClient = new BVScore();
+        theClient->retain();
+        URLDelegator::getInstance()->addRelay(theClient);
+    }
+    return theClient;
+}
+
+void BVScore::purgeSharedObject() {
+    if (BVScore* client = std::exchange(theClient, nullptr)) {
+        URLDelegator::getInstance()->removeRelay(client);
+        client->release();
+    }
 }
 
 BVScore::BVScore() : gameState(DBClass::sharedInstance()) {}

@@ -27,6 +27,9 @@ class BVScore : public eng::Ref, public AnswerRelay {
     static constexpr const char* kRankViewPath = "android_rankView.php?cmd=";
 
     static BVScore* sharedObject();
+    // Drops the instance, so the next sharedObject() makes a fresh one bound to the store and
+    // registry of that moment. Between test cases.
+    static void purgeSharedObject();
 
     // The join request for the stored nickname and country.
     std::string joinURL() const;

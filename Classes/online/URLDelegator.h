@@ -51,8 +51,9 @@ class URLDelegator {
     // Forgets every request that `target` waits for, here and in every relay; their answers then
     // find no entry. A receiver does this before it dies, most simply by holding an AnswerGuard.
     void withdrawTarget(const eng::Ref* target);
-    // `relay` (not owned, living until the process ends) hears of every later withdrawal.
+    // `relay` (not owned) hears of every later withdrawal, until it is removed.
     void addRelay(AnswerRelay* relay) { relays.push_back(relay); }
+    void removeRelay(AnswerRelay* relay) { std::erase(relays, relay); }
     bool isPending(int32_t requestId) const { return pendingRequests.count(requestId) != 0; }
     const std::map<int32_t, DeleSel>& pending() const { return pendingRequests; }
     int32_t lastId() const { return lastRequestId; }

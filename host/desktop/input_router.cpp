@@ -18,7 +18,17 @@ bool keyboardAttached() {
 
 }  // namespace
 
+InputRouter::InputRouter() {
+    controllers_.setActions({
+        [this](eng::Vec2 unit) { game_.direction(unit); },
+        [this] { game_.confirm(); },
+        [] { eng::Director::instance().keypadDispatcher().dispatchBack(); },
+        [this] { game_.togglePause(); },
+    });
+}
+
 bool InputRouter::handle(const SDL_Event& event) {
+    if (controllers_.handle(event)) return true;
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -44,7 +54,9 @@ bool InputRouter::handle(const SDL_Event& event) {
             if (keyboardAttached()) eng::Ime::instance().insertText(event.text.text);
             return true;
         case SDL_TEXTEDITING:
-            // The input method shows its own composition; the result arrives as SDL_TEXTINPUT.
+            // What the input method is composing shows in the field; the result arrives as
+            // SDL_TEXTINPUT.
+            if (keyboardAttached()) eng::Ime::instance().setComposition(event.edit.text);
             return true;
         default:
             return false;
@@ -143,7 +155,11 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& e) {
     bool arrow = key == SDL_SCANCODE_UP || key == SDL_SCANCODE_DOWN || key == SDL_SCANCODE_LEFT ||
                  key == SDL_SCANCODE_RIGHT;
     if (typing && !arrow) return;
-    if (auto direction = swipeDirection(key)) swipes_.queue(*direction);
+    if (auto direction = swipeDirection(key)) {
+        game_.direction(*direction);
+        return;
+    }
+    if (!typing && (enter || key == SDL_SCANCODE_SPACE)) game_.confirm();
 }
 
 void InputRouter::syncTextInput() {
@@ -157,6 +173,7 @@ void InputRouter::syncTextInput() {
 }
 
 void InputRouter::beforeStep() {
+    controllers_.step();
     swipes_.step();
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/GameApplication.h"
 #include "app/MyLocal.h"
 
 namespace desktop {
@@ -45,8 +46,9 @@ const char* usageText() {
            "  --lang CODE         language code (ja, de, en, es, fr, ko, zh_CN)\n"
            "  --mute              no sound\n"
            "  --server URL        base address of the score server\n"
-           "  --start play        start a round at once (with --mode 1|2 and --round N)\n"
-           "  --start lobby       start in the lobby, as a new run of --mode 1|2\n"
+           "  --start SCENE       open on title (default), options, tutorial, lobby (a new\n"
+           "                      run of --mode 1|2) or play: a round at once (with --mode\n"
+           "                      1|2 and --round N)\n"
            "  --gles              use OpenGL ES 2.0 rather than desktop OpenGL\n"
            "  --ad-slot           show where the game's advertising banner would stand\n"
            "  --field-preview ROUND MODE\n"
@@ -115,8 +117,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!parseInt(value, o.previewMoves) || o.previewMoves < 0 || o.previewMoves > 100000)
                 return fail("--preview-moves needs a number of cells from 0");
         } else if (arg == "--start") {
-            if (value != "play" && value != "lobby")
-                return fail("--start knows the scenes play and lobby");
+            if (!GameApplication::startSceneNamed(value))
+                return fail("--start needs title, options, tutorial, lobby or play");
             o.startScene = value;
         } else if (arg == "--frames") {
             if (!parseInt(value, o.frames) || o.frames <= 0)

@@ -31,17 +31,6 @@ namespace {
 
 using namespace eng;
 
-// The scenes a run may start in, and how each is made.
-struct StartScene {
-    const char* name;
-    GameApplication::SceneFactory factory;
-};
-const StartScene kStartScenes[] = {
-    {"title", StartMenu::startScene},      {"options", OptionSetting::optionScene},
-    {"tutorial", Tutorial::tutorialScene}, {"lobby", SpaceStation::spaceStationScene},
-    {"play", MainGame::mainGameScene},
-};
-
 std::string sceneName() {
     Scene* scene = Director::instance().currentScene();
     if (!scene) return "none";
@@ -114,8 +103,7 @@ void placeStationAbove() {
 }  // namespace
 
 std::string GameHost::checkStartScene(const std::string& scene) {
-    for (const StartScene& start : kStartScenes)
-        if (scene == start.name) return {};
+    if (GameApplication::startSceneNamed(scene)) return {};
     return "unknown scene '" + scene + "' (title, options, tutorial, lobby or play)";
 }
 
@@ -137,15 +125,9 @@ GameHost::GameHost(const GameOptions& options) : activity_(!options.serverUrl.em
     if (options.mode) store->playMode = options.mode;
     if (options.round) store->setRound(options.round);
 
-    // The lobby starts as the title enters it: a new run.
-    if (options.startScene == "lobby") {
-        if (!store->playMode) store->playMode = 1;
-        store->previousRoundsScore = 0;
-        store->lastRoundResult = 0;
-    }
     // Without --start the application opens on its own first scene, the title.
-    for (const StartScene& start : kStartScenes)
-        if (options.startScene == start.name) GameApplication::setFirstSceneFactory(start.factory);
+    if (auto start = GameApplication::startSceneNamed(options.startScene))
+        GameApplication::setFirstSceneFactory(start);
     application_.applicationDidFinishLaunching();
 }
 

@@ -1,13 +1,14 @@
 // The main of the game's test programs. Whether ctest runs each case in its own process or the
 // program runs them all in one, every case starts from fresh game singletons: the game-state
-// store, the Java bridge, the request registry, the server settings and the first scene (the
-// title).
+// store, the score client, the Java bridge, the request registry, the server settings and the first
+// scene (the title).
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "app/DBClass.h"
 #include "app/GameApplication.h"
+#include "online/BVScore.h"
 #include "online/JNIBridge.h"
 #include "online/ServerSettings.h"
 #include "online/URLDelegator.h"
@@ -19,6 +20,7 @@ namespace {
 // and the old store still has its director to leave.
 class FreshGameState : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
+        BVScore::purgeSharedObject();
         DBClass::purgeSharedInstance();
         DBClass::setRandomSeed(std::nullopt);
         URLDelegator::purgeInstance();
