@@ -211,6 +211,8 @@ class SpaceStation : public eng::Layer {
     eng::Menu* startMenu = nullptr;
     eng::Node* roundSelector = nullptr;
     eng::Label* roundLabel = nullptr;
+    eng::Menu* listLeftButton = nullptr;  // stage mode: the ship list's arrows
+    eng::Menu* listRightButton = nullptr;
     eng::CharMapLabel* coinCount = nullptr;  // stage mode
     TestLayerMaskDrag* shipScroller = nullptr;
     eng::Label* welcomeLabel = nullptr;

@@ -129,9 +129,10 @@ void SpaceStation::createComponent(int kind) {
     roundLabel = addLabel(roundSelector, std::to_string(selectedRound), kRoundLabelSize, {-26, 5});
 
     if (!unlimited()) {
-        addMenu(dropshipLeft, "button_selectblue.png", kListLeftTag, {20, 152}, act, 0, {1, 0.5f});
-        addMenu(dropshipLeft, "button_selectblue2.png", kListRightTag, {195, 152}, act, 0,
-                {0, 0.5f});
+        listLeftButton = addMenu(dropshipLeft, "button_selectblue.png", kListLeftTag, {20, 152},
+                                 act, 0, {1, 0.5f});
+        listRightButton = addMenu(dropshipLeft, "button_selectblue2.png", kListRightTag, {195, 152},
+                                  act, 0, {0, 0.5f});
         addTo(dropshipLeft, "coinmenu.png", {70, 30}, 0);
         eng::Ptr<eng::CharMapLabel> count =
             eng::CharMapLabel::create(std::to_string(store->coins), "coinfont.png", 12, 20, U'0');
