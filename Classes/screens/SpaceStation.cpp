@@ -191,6 +191,8 @@ void SpaceStation::sceneTransitionDelay(float) {
     unschedule(&SpaceStation::sceneTransitionDelay);
     callJava("refreshAD");
     if (unlimited()) {
+        // The game-over page reports the round the run ended in; the next run starts at 1.
+        BVScore::sharedObject()->state = store->round;
         store->setRound(1);
         selectedRound = 1;
     } else {

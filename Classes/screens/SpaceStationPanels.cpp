@@ -198,7 +198,7 @@ void SpaceStation::createComponent(int kind) {
         highScoreLabel =
             addLabel(dropshipRight, formatted("%.0f", store->highScore), size, {x, y[2]}, anchor);
         score->score = int32_t(total);
-        score->state = store->round;
+        if (kind == kCleared) score->state = store->round;
     }
 
     garageShade = add("garagelist_back.png", {cx + 500, cy});

@@ -382,9 +382,24 @@ TEST_F(SpaceStationTest, MedalsFollowTheRankAfterAGameOverOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         for (int i = 1; i <= 4; ++i) store->medals[i] = "0";
+        store->round = 6;
+        store->previousRoundsScore = 300;
+        store->roundScore = 20;
         SpaceStation* lobby = enter(2, c.arrival);
         runUntil(lobby, SpaceStation::kRobotsIn, 200);
         ASSERT_NE(lobby->dropshipRight, nullptr);
+        // The page reports the run's score and the round it ended in; the next run starts at 1.
+        BVScore* client = BVScore::sharedObject();
+        EXPECT_EQ(std::pair(client->score, client->state), std::pair(320, 6));
+        if (c.arrival == SpaceStation::kDied) {
+            EXPECT_EQ(store->round, 1);
+            EXPECT_NE(std::find_if(activity.calls.begin(), activity.calls.end(),
+                                   [&](const std::string& call) {
+                                       return call.starts_with("addWebView(" +
+                                                               client->gameOverRankViewURL());
+                                   }),
+                      activity.calls.end());
+        }
         answerWebView(c.answer);
         step();
         std::vector<int> medals;
