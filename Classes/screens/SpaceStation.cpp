@@ -20,7 +20,6 @@ namespace {
 constexpr const char* kScoreSound = "score.wav";
 constexpr const char* kFingerSound = "finger.m4a";
 constexpr const char* kDoorSound = "door.m4a";
-constexpr const char* kClickSound = "buttonClick_Low.m4a";
 constexpr const char* kPeaceMusic = "back_peace.m4a";
 
 constexpr float kDelayInterval = 0.5f;
@@ -423,11 +422,8 @@ void SpaceStation::countStep(float dt) {
         if (step <= 0 || step > roundScoreLeft) step = roundScoreLeft;
         roundScoreLeft -= step;
         runTotal += step;
-        char text[48];
-        std::snprintf(text, sizeof text, "%.0f", runTotal);
-        if (totalScoreLabel) totalScoreLabel->setString(text);
-        std::snprintf(text, sizeof text, "%.0f", roundScoreLeft);
-        if (roundScoreLabel) roundScoreLabel->setString(text);
+        if (totalScoreLabel) totalScoreLabel->setString(formatted("%.0f", runTotal));
+        if (roundScoreLabel) roundScoreLabel->setString(formatted("%.0f", roundScoreLeft));
     }
     if (roundScoreLeft > 0) return;
     if (store->lastRoundResult == kDied) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -106,6 +107,10 @@ class SpaceStation : public eng::Layer {
     static constexpr int kExitMenuTag = 10;
 
     static constexpr int kShipCount = 7;
+    // The rank marker stands this far into the rank frame plus the player's share of this span.
+    static constexpr float kRankStart = 15;
+    static constexpr float kRankSpan = 163;
+    static constexpr const char* kClickSound = "buttonClick_Low.m4a";
     static constexpr float kCardWidth = 130;
     static constexpr float kCardHeight = 184;
 
@@ -181,6 +186,14 @@ class SpaceStation : public eng::Layer {
     MyAlert* openAlert(const std::string& title, const std::string& message, int alertTag,
                        std::initializer_list<std::pair<std::string, int>> buttons);
     void showNetworkAlert();
+
+    // `format` (one of the game's own texts) written with `value`.
+    template <class T>
+    static std::string formatted(const char* format, T value) {
+        char text[256];
+        std::snprintf(text, sizeof text, format, value);
+        return text;
+    }
 
     // Whether the leaving sequence runs, in which the buttons no longer react.
     bool isLeaving() const;

@@ -17,20 +17,13 @@ constexpr eng::Vec2 kGarageWindowAt{45, 25};
 constexpr int kGarageWindowZ = 4;
 constexpr int kCardZ = 1;
 constexpr eng::Color3 kPressedCardTint{0, 0, 255};
-constexpr const char* kClickSound = "buttonClick_Low.m4a";
 // The two dearest ships are offered with a question of their own.
 constexpr int kFirstDearShip = 5;
 
-template <class T>
-std::string formatted(const char* format, T value) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 // One face of a ship card: the card picture with its badge at the foot.
 eng::Ptr<eng::Sprite> cardFace(const std::string& shipName, const std::string& badge) {
-    eng::Ptr<eng::Sprite> face = eng::Sprite::create(formatted("%sCard.png", shipName.c_str()));
+    eng::Ptr<eng::Sprite> face =
+        eng::Sprite::create(SpaceStation::formatted("%sCard.png", shipName.c_str()));
     eng::Ptr<eng::Sprite> mark = eng::Sprite::create(badge);
     mark->setAnchorPoint({0.5f, 0});
     mark->setPosition(SpaceStation::kCardWidth / 2, 0);

@@ -17,18 +17,8 @@ constexpr float kScoreSize = 20;
 constexpr float kOverScoreSize = 17;
 constexpr float kMedalSize = 20;
 constexpr float kCoinLabelSize = 30;
-// The rank bar spans this many units of the rank frame, from this far in.
-constexpr float kRankSpan = 163;
-constexpr float kRankStart = 15;
 constexpr float kRankBarStartScale = 0.5f;
 constexpr eng::Color3 kPressedTint{166, 166, 166};
-
-// Numbers in the fixed-point formats of the panels.
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 eng::Ptr<eng::Sprite> spriteAt(const char* file, eng::Vec2 at, eng::Vec2 anchor = {0.5f, 0.5f}) {
     eng::Ptr<eng::Sprite> sprite = eng::Sprite::create(file);
@@ -142,10 +132,9 @@ void SpaceStation::createComponent(int kind) {
         dropshipLeft->addChild(coinCount, 1, kCoinCountTag);
         reCreateScrollView();
 
-        char welcome[256];
-        std::snprintf(welcome, sizeof welcome, store->texts->getLocalForKey("welcomeCnt"),
-                      store->round);
-        welcomeLabel = addPanelText(dropshipRight, welcome, {110, 220});
+        welcomeLabel = addPanelText(
+            dropshipRight, formatted(store->texts->getLocalForKey("welcomeCnt"), store->round),
+            {110, 220});
         goalLabel =
             addPanelText(dropshipRight, store->texts->getLocalForKey("goalCnt"), {110, 190});
         readyLabel =

@@ -14,8 +14,6 @@ constexpr eng::Size kAlertMessageSize{200, 100};
 constexpr eng::Vec2 kPlanetAt{61, 156};
 // The rank bar is empty from this share of the arrivals on.
 constexpr double kFullRank = 0.95;
-constexpr float kRankSpan = 163;
-constexpr float kRankStart = 15;
 // Ranks 1 to 3 earn medals 1 to 3, ranks up to 10 medal 4.
 constexpr int kPodiumRanks = 3;
 constexpr int kMedalRanks = 10;
@@ -32,18 +30,12 @@ double answerNumber(const eng::Dictionary* answer, const char* key) {
     return std::atof(answerText(answer, key).c_str());
 }
 
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 // The localised goal text with its first "#allUser" and first "#myRank" written as whole numbers.
 std::string goalText(std::string text, double allUser, double myRank) {
     for (auto [mark, value] : {std::pair{"#allUser", allUser}, std::pair{"#myRank", myRank}}) {
         size_t at = text.find(mark);
         if (at != std::string::npos)
-            text.replace(at, std::string(mark).size(), formatted("%.0f", value));
+            text.replace(at, std::string(mark).size(), SpaceStation::formatted("%.0f", value));
     }
     return text;
 }
@@ -104,9 +96,7 @@ void SpaceStation::BVScoreFinishLoadCommunication(float) {
     }
     if (!goalLabel) return;  // the report belongs to the stage panels
     goalLabel->setString(goalText(store->texts->getLocalForKey("goalCnt"), allUser, myRank));
-    char ready[256];
-    std::snprintf(ready, sizeof ready, store->texts->getLocalForKey("readyCnt"), readyUser);
-    readyLabel->setString(ready);
+    readyLabel->setString(formatted(store->texts->getLocalForKey("readyCnt"), readyUser));
     allUserLabel->setString(formatted("%.0f", allUser));
     // Without a count of all players there is no place to show: the gauge stays as it was.
     if (allUser == 0) return;
@@ -154,9 +144,7 @@ void SpaceStation::getOnlineID(std::string answer) {
         default:
             return;
     }
-    char title[48];
-    std::snprintf(title, sizeof title, "error code %d", code);
-    openAlert(title, message, alertTag, {{"ok", 0}});
+    openAlert(formatted("error code %d", code), message, alertTag, {{"ok", 0}});
 }
 
 void SpaceStation::receiveStartWebView(std::string answer) {
@@ -185,10 +173,8 @@ void SpaceStation::BVScoreFinishLoadScoreView(float) {
     planet->setPosition(kPlanetAt);
     dropshipRight->addChild(planet);
     if (medal) store->medals[medal] = std::to_string(std::atoi(store->medals[medal].c_str()) + 1);
-    for (int i = 1; i <= kMedalKinds; ++i) {
-        char key[32];
-        std::snprintf(key, sizeof key, "myMedals%d", i);
-        store->userDefaults->setInt(key, std::atoi(store->medals[i].c_str()));
-    }
+    for (int i = 1; i <= kMedalKinds; ++i)
+        store->userDefaults->setInt(formatted("myMedals%d", i),
+                                    std::atoi(store->medals[i].c_str()));
     store->userDefaults->flush();
 }
