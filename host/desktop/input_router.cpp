@@ -2,8 +2,12 @@
 
 #include <SDL_keyboard.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/director.h"
 #include "engine/ime.h"
+#include "engine/text_field.h"
 
 namespace desktop {
 namespace {
@@ -166,10 +170,25 @@ void InputRouter::syncTextInput() {
     bool wanted = keyboardAttached();
     if (wanted == bool(SDL_IsTextInputActive())) return;
     if (wanted) {
+        placeCandidateWindow();
         SDL_StartTextInput();
     } else {
         SDL_StopTextInput();
     }
+}
+
+void InputRouter::placeCandidateWindow() const {
+    auto* field = dynamic_cast<eng::TextField*>(eng::Ime::instance().attached());
+    if (!field) return;
+    eng::Director& director = eng::Director::instance();
+    auto toWindow = [&](eng::Vec2 local) {
+        return mapping_.viewToWindow(director.designToView(field->convertToWorldSpace(local)));
+    };
+    eng::Vec2 a = toWindow({0, 0});
+    eng::Vec2 b = toWindow({field->contentSize().width, field->contentSize().height});
+    SDL_Rect box{int(std::min(a.x, b.x)), int(std::min(a.y, b.y)), int(std::fabs(b.x - a.x)),
+                 int(std::fabs(b.y - a.y))};
+    SDL_SetTextInputRect(&box);
 }
 
 void InputRouter::beforeStep() {

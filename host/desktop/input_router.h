@@ -49,6 +49,8 @@ class InputRouter {
     void finger(const SDL_TouchFingerEvent& e);
     void keyDown(const SDL_KeyboardEvent& e);
     int freeFingerId() const;
+    // The input method's candidate window goes by the text field that has the keyboard.
+    void placeCandidateWindow() const;
 
     ViewMapping mapping_;
     std::function<void()> toggleFullscreen_;
