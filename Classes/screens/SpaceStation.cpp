@@ -96,7 +96,7 @@ SpaceStation::SpaceStation() {
 }
 
 SpaceStation::~SpaceStation() {
-    if (unlimited()) callJava("deleteWebView");
+    if (webViewOpened) callJava("deleteWebView");
     // The answer guard withdraws the pending web views, round report and sign-in.
     soundUnload();
     shipNames.clear();

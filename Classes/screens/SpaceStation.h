@@ -262,6 +262,7 @@ class SpaceStation : public eng::Layer {
     int scoreSoundHandle = 0;
     std::string webAnswer;
     bool backKeyArmed = true;
+    bool webViewOpened = false;  // the server's page was opened, and goes with the lobby
 
   private:
     // The steps of the state machine that take more than a line.

@@ -206,6 +206,7 @@ void SpaceStation::createComponent(int kind) {
                        : kind == kDied ? score->gameOverRankViewURL()
                                        : score->rankViewURL();
     JNIBridge::getInstance()->callJava_addWebView(page, this, &SpaceStation::receiveStartWebView);
+    webViewOpened = true;
 }
 
 void SpaceStation::roundChangeButtonVisible() {

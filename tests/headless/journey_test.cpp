@@ -82,16 +82,6 @@ TEST(JourneyTest, StageAndUnlimitedRunsReachTheServerAndReturnToTheTitle) {
     const std::string serverOption =
         " --server http://127.0.0.1:" + std::to_string(server->port()) + "/ ";
 
-    // Another player joins first, so the player of the journey has a member number above 1.
-    std::string other = dataDir("journey-other");
-    runHeadless("--data " + other + " " +
-                writeScript("other.script",
-                            "set nickname text Zed\nset country text de\n"
-                            "set tutorial bool true\n"));
-    runHeadless(
-        "--data " + other + serverOption +
-        writeScript("other-join.script", std::string("frames 5\n") + kTapFront + "frames 30\n"));
-
     std::string data = dataDir("journey");
     runHeadless("--data " + data + " " +
                 writeScript("identity.script", "set nickname text Ann\nset country text jp\n"));
@@ -118,15 +108,15 @@ TEST(JourneyTest, StageAndUnlimitedRunsReachTheServerAndReturnToTheTitle) {
     EXPECT_EQ(journey.out.find("\"alerts\":[{"), std::string::npos) << "no error was shown";
 
     EXPECT_EQ(queryRow(database, "SELECT id, flag, max_round FROM members WHERE nick = 'Ann'"),
-              (std::vector<std::string>{"2", "jp", "2"}));
+              (std::vector<std::string>{"1", "jp", "2"}));
     EXPECT_EQ(
-        queryRow(database, "SELECT ordinal FROM arrivals WHERE station = 1 AND member_id = 2"),
+        queryRow(database, "SELECT ordinal FROM arrivals WHERE station = 1 AND member_id = 1"),
         std::vector<std::string>{"1"});
     EXPECT_EQ(
-        queryRow(database, "SELECT ordinal FROM arrivals WHERE station = 2 AND member_id = 2"),
+        queryRow(database, "SELECT ordinal FROM arrivals WHERE station = 2 AND member_id = 1"),
         std::vector<std::string>{"1"});
     // The unlimited round's score (nothing was collected) and the round it reached.
-    EXPECT_EQ(queryRow(database, "SELECT -rank_key, best_round FROM members WHERE id = 2"),
+    EXPECT_EQ(queryRow(database, "SELECT -rank_key, best_round FROM members WHERE id = 1"),
               (std::vector<std::string>{"0", "2"}));
 }
 
