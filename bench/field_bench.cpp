@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -204,25 +203,10 @@ class Round {
 
   private:
     SpaceStationStreet* finishMove() {
-        Pod& pod = *store_->pod;
-        auto roundNode = [](eng::Node* node) {
-            node->setPosition(std::round(node->position().x), std::round(node->position().y));
-        };
-        roundNode(field_->streetLayer);
-        roundNode(field_->upperLayer);
-        pod.position = {std::round(pod.position.x), std::round(pod.position.y)};
-        store_->background->recycleBackground();
-        field_->removeStreet(2);
-        if (!noMoreStreets_) field_->createStreets();
+        StreetParent* own = field_->finishMove({.createStreets = !noMoreStreets_});
         if (store_->getInterupt() & DBClass::kInterruptStopStreets) noMoreStreets_ = true;
         store_->resetInterupt();
-        field_->checkStreet();
         cx_ = cy_ = 0;
-        field_->moveUp = field_->moveDown = field_->moveLeft = field_->moveRight = false;
-        if (StreetParent* below = field_->streetAtRow(pod.position.y - kCell))
-            if (below->unpassed && below->pointValue > 0) below->unpassed = false;
-        StreetParent* own = field_->streetAtRow(pod.position.y);
-        if (own && own->kind == kStreetResting) field_->removeStreet(1);
         if (own && own->kind == kStreetSpaceStation && own->unpassed) {
             own->unpassed = false;
             return dynamic_cast<SpaceStationStreet*>(own);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/ref.h"
 #include "engine/scene.h"
@@ -13,8 +14,12 @@ class GameApplication {
     static constexpr double kFrameInterval = 1.0 / 60.0;
 
     using SceneFactory = std::function<eng::Ptr<eng::Scene>()>;
-    // Makes the first scene that launching runs; a host sets it before launching.
+    // Makes the first scene that launching runs: the title unless a host sets another before
+    // launching (a round at once, a preview); none keeps the running scene.
     static void setFirstSceneFactory(SceneFactory factory);
+    // The scenes a host may open on by name: "title", "options", "tutorial" and "play" (a round
+    // at once); none for any other name.
+    static SceneFactory startSceneNamed(const std::string& name);
 
     // Frame interval, no statistics overlay, the Java activity, then the first scene.
     bool applicationDidFinishLaunching();

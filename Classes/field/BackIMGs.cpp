@@ -1,6 +1,7 @@
 #include "field/BackIMGs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/DBClass.h"
@@ -107,6 +108,7 @@ BackIMGs::BackIMGs()
     brickAllowed = true;
     restInterval = store->startPoint->restInterval;
     createHeight = store->startPoint->createHeight;
+    initialCreateHeight = createHeight;
     eng::log::linef("loaded createHeight : %d", createHeight);
     restCountdown = restInterval;
     createBackground();
@@ -162,7 +164,7 @@ std::vector<StreetParent*> BackIMGs::streetsByRow() const {
 
 void BackIMGs::createStreets() {
     while (static_cast<float>(createHeight) <= store->getPodP().y - kCreateBelowShuttle) {
-        if (createHeight >= StreetParent::initialCreateHeight() + kRoundLength) {
+        if (createHeight >= initialCreateHeight + kRoundLength) {
             createStationStreet();
             return;
         }
@@ -199,8 +201,8 @@ void BackIMGs::createOrdinaryStreet() {
     int kind = street->kind;
     if (!brickAllowed && reopensCrashBricks(kind)) brickAllowed = true;
     std::string key = rowKey(static_cast<float>(createHeight + kStreetAhead));
-    eng::Vec2 mark(kMarkX, static_cast<float>(createHeight + kMarkAboveCreateHeight -
-                                              StreetParent::initialCreateHeight()));
+    eng::Vec2 mark(kMarkX,
+                   static_cast<float>(createHeight + kMarkAboveCreateHeight - initialCreateHeight));
     if (isSpeedStreet(kind)) {
         eng::Ptr<eng::Sprite> line = eng::Sprite::create("meteor2_line.png");
         line->setPosition(mark);
@@ -308,6 +310,25 @@ void BackIMGs::removeStreet(int mode) {
         street->removeFromParent(true);
         it = streets.erase(it);
     }
+}
+
+StreetParent* BackIMGs::finishMove(const MoveEnd& end) {
+    Pod& pod = *store->pod;
+    for (eng::Node* layer : {streetLayer, upperLayer})
+        layer->setPosition(std::round(layer->position().x), std::round(layer->position().y));
+    pod.position = {std::round(pod.position.x), std::round(pod.position.y)};
+    store->background->recycleBackground();
+
+    removeStreet(2);
+    if (end.createStreets) createStreets();
+    checkStreet();
+    moveUp = moveLeft = moveRight = moveDown = false;
+    if (end.markRowBelowPassed)
+        if (StreetParent* below = streetAtRow(pod.position.y - kCell))
+            if (below->unpassed && below->pointValue > 0) below->unpassed = false;
+    StreetParent* own = streetAtRow(pod.position.y);
+    if (own && own->kind == kStreetResting) removeStreet(1);
+    return own;
 }
 
 void BackIMGs::soundPreload() {

@@ -59,6 +59,20 @@ class BackIMGs : public eng::Node {
     // Mode 2 removes passed streets 320 or more below the shuttle, mode 1 those 160 or more
     // below; other modes do nothing.
     void removeStreet(int mode);
+
+    // What the caller of finishMove wants besides the upkeep every move end gets.
+    struct MoveEnd {
+        bool createStreets = true;  // false once the round-end street exists
+        // Marks the row just below the shuttle's new cell passed when it is worth something and
+        // not yet passed; the play scene credits that row itself, which marks it.
+        bool markRowBelowPassed = true;
+    };
+    // The end of a one-cell move: the street and upper layers and the shuttle's position on
+    // whole units, the background's tiles recycled, passed streets far below removed, new
+    // streets created above, hazards topped up, the direction flags cleared, and on a resting
+    // row the passed streets 160 below removed too. Returns the street of the shuttle's new
+    // row, null when there is none.
+    StreetParent* finishMove(const MoveEnd& end);
     void soundPreload();
     void soundUnload();
 
@@ -73,6 +87,7 @@ class BackIMGs : public eng::Node {
     int restCountdown = 0;  // ordinary streets still to come before the next rest
     TimeLimit* timeLimit = nullptr;
     int createHeight = 0;              // the next street goes at createHeight + 384
+    int initialCreateHeight = 0;       // the create height the round started with
     int restInterval = 0;              // ordinary streets between two rests; grows at every rest
     eng::Node* streetLayer = nullptr;  // kinds 1, 2, 6, 7, 9
     eng::Node* meteorLineLayer = nullptr;

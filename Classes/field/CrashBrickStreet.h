@@ -28,7 +28,7 @@ class CrashBrickStreet : public StreetParent {
     // Drops the barrier's sprite once the row is more than 300 below the shuttle.
     void checkScreenOut(float dt);
     void startCheckScreenOut();
-    void stopCheckScreenOut();
+    void stopCheckScreenOut() override;
 
     DBClass* store = nullptr;
     TestProgramFunc* geometry = nullptr;

@@ -36,7 +36,7 @@ class DoorStreet : public StreetParent {
     // Takes bricks far from the shuttle out of the drawing tree and brings them back near it.
     void checkScreenOut(float dt);
     void startCheckScreenOut();
-    void stopCheckScreenOut();
+    void stopCheckScreenOut() override;
 
     // The pattern period in cells: one opening and one wall section.
     int period() const { return doorWidth + wallWidth; }

@@ -60,7 +60,11 @@ class GroupedStreet : public StreetParent {
         }
     }
     void startCheckScreenOut() { schedule(&GroupedStreet::checkScreenOut, kScreenOutInterval); }
-    void stopCheckScreenOut() { unschedule(&GroupedStreet::checkScreenOut); }
+    // The hum belongs to the check: it stops with it.
+    void stopCheckScreenOut() override {
+        unschedule(&GroupedStreet::checkScreenOut);
+        if (soundPlaying) stopHum();
+    }
     // The street's kind when the shuttle's inner 20 x 20 square touches a group's hazard, else 0.
     int checkBoom() override {
         eng::Rect shuttle = geometry->newMercyJudge(store->pod->getPodRect(), kHitMargin);

@@ -36,7 +36,7 @@ class LineBoomStreet : public StreetParent {
     // Goes dormant when the row is more than 300 below the shuttle, wakes within 200.
     void checkScreenOut(float dt);
     void startCheckScreenOut();
-    void stopCheckScreenOut();
+    void stopCheckScreenOut() override;
 
     bool dormant = false;  // sprites dropped and cycle stopped far below the shuttle
     DBClass* store = nullptr;

@@ -155,6 +155,25 @@ void OriginalStreet::checkScreenOut(float) {
             obstacle->detached = false;
         }
     }
+    dropTrailingSlots(p.x);
+}
+
+void OriginalStreet::dropTrailingSlots(float px) {
+    const bool slidesLeft = obstacleSpeed < 0;
+    const int inward = slidesLeft ? kSlotWidth : -kSlotWidth;
+    const double reach = slidesLeft ? kReachLeft : kReachRight;
+    auto beyond = [&](int slotX) {
+        double x = position().x + slotX;
+        return slidesLeft ? x < px - reach : x > px + reach;
+    };
+    // The trailing edge stays beyond the reach, so checkObstacle lays out fresh slots should the
+    // shuttle come back this way.
+    while (slotCount > 0 && beyond(baseX + inward)) {
+        std::string key = geometry->cellKeyFromPoint({static_cast<float>(baseX), rowY()});
+        if (obstacles.contains(key)) removeObstacle(key);
+        baseX += inward;
+        slotCount -= 1;
+    }
 }
 
 void OriginalStreet::startCheckScreenOut() {

@@ -33,10 +33,11 @@ class OriginalStreet : public StreetParent {
     // Extends the span after a shuttle move so that it reaches 800 to the right of the shuttle
     // and 480 to its left.
     void checkObstacle() override;
-    // Detaches obstacles far from the shuttle and attaches them again when it comes near.
+    // Detaches obstacles far from the shuttle and attaches them again when it comes near; drops
+    // the slots that slid beyond the trailing reach, with their obstacles.
     void checkScreenOut(float dt);
     void startCheckScreenOut();
-    void stopCheckScreenOut();
+    void stopCheckScreenOut() override;
     // 1 for a hit, an item kind 101 to 110 for a box taken, else 0; looks at the slots under,
     // left of and right of the shuttle.
     int checkBoom() override;
@@ -57,6 +58,9 @@ class OriginalStreet : public StreetParent {
 
   private:
     void placeObstacle(int slotX);
+    // Drops trailing slots while the next one in still lies beyond the trailing reach of a
+    // shuttle at x `px` (480 to its left for a row sliding left, 800 to its right otherwise).
+    void dropTrailingSlots(float px);
     void removeObstacle(const std::string& key);
     float rowY() const;
 };

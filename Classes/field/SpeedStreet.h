@@ -31,7 +31,7 @@ class SpeedStreet : public StreetParent {
     // brings it back when the shuttle comes near again.
     void checkScreenOut(float dt);
     void startCheckScreenOut();
-    void stopCheckScreenOut();
+    void stopCheckScreenOut() override;
     // The meteor's hit box in field coordinates.
     eng::Rect carRect() const;
     // 7 when the shuttle touches the meteor's hit box, else 0.

@@ -2,6 +2,9 @@
 
 #include "app/DBClass.h"
 
+StreetParent::StreetParent()
+    : roundCreateHeight_(DBClass::sharedInstance()->startPoint->createHeight) {}
+
 void StreetParent::createStreet(int newKind, int y) {
     kind = newKind;
     streetY = y;
@@ -13,8 +16,4 @@ void StreetParent::createStreet(int newKind, int y, int) {
 
 void StreetParent::createStreet(int newKind, int y, int, double) {
     createStreet(newKind, y);
-}
-
-int StreetParent::initialCreateHeight() {
-    return DBClass::sharedInstance()->startPoint->createHeight;
 }

@@ -34,14 +34,24 @@ class StreetParent : public eng::Node {
     virtual void createStreet(int kind, int y, int x, double speed);
     // The hit test of the shuttle against this street: 0 nothing, otherwise the hit or item code.
     virtual int checkBoom() { return 0; }
+    // Stops the 0.1 s check that puts the street's content to sleep far from the shuttle and
+    // wakes it near; kinds without one do nothing.
+    virtual void stopCheckScreenOut() {}
 
-    // The create height the round started with: a point at field y is drawn at layer y = field
-    // y - initialCreateHeight().
-    static int initialCreateHeight();
+    // Takes the create height of the round being built.
+    StreetParent();
+
+    // The create height the street's round started with: a point at field y is drawn at layer
+    // y = field y - initialCreateHeight(). Kept from construction, so a store set up for the
+    // next round meanwhile cannot shift a running field.
+    int initialCreateHeight() const { return roundCreateHeight_; }
 
     int kind = 0;
     int streetY = 0;       // field y of the row
     int pointValue = 0;    // credited when the shuttle first climbs past the row
     bool unpassed = true;  // cleared once credited; only passed rows are removed
     bool reverseLine = false;
+
+  private:
+    int roundCreateHeight_ = 0;
 };

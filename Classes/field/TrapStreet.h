@@ -46,7 +46,7 @@ class TrapStreet : public StreetParent {
     // shuttle, and brings them back, open, when the shuttle comes near again.
     void checkScreenOut(float dt);
     void startCheckScreenOut();
-    void stopCheckScreenOut();
+    void stopCheckScreenOut() override;
 
     bool dormant = false;  // sprites removed and cycle stopped: the row is far below the shuttle
     int trapState = kTrapOpen;  // the movement code refuses moves into the row while kTrapShut

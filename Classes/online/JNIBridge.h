@@ -11,13 +11,17 @@
 class JNIBridge {
   public:
     static JNIBridge* getInstance();
+    // Destroys the bridge with the activity it holds and the failed requests it has yet to
+    // answer; the next getInstance() makes an unbound one. Between test cases.
+    static void purgeInstance();
 
     // Binds the activity of class `name` (dotted) through its static "getActivity".
     void setJNI(const std::string& name);
     // Calls the activity's method `method` with signature "()V".
     void callJava_simple(const std::string& method);
     // Asks the activity to fetch `url`; the answer text goes to `callback` of `target`. Nothing
-    // is registered when the activity has no such method.
+    // is registered when the activity has no such method. Without an activity object the request
+    // fails: the empty text is the answer, on the next frame.
     void callJava_getDataFromURL(const std::string& url, eng::Ref* target, AnswerCallback callback);
     // Opens `url` in the activity's web view; its answer text goes to `callback` of `target`.
     void callJava_addWebView(const std::string& url, eng::Ref* target, AnswerCallback callback);
@@ -37,9 +41,13 @@ class JNIBridge {
 
   private:
     JNIBridge() = default;
+    ~JNIBridge();
     void sendRequest(const std::string& method, const std::string& signature,
                      const std::string& url, const std::vector<JavaArgument>& placement,
-                     eng::Ref* target, AnswerCallback callback);
+                     const URLDelegator::DeleSel& receiver, bool webView);
+    // Nothing can answer a request while no activity object is bound: it is answered with the
+    // empty text (a failed request) through the registry on the next frame.
+    void failOnNextFrame(int32_t requestId, bool webView);
     std::unique_ptr<JavaMethod> findMethod(const std::string& method,
                                            const std::string& signature) const;
 

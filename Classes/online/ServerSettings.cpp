@@ -18,20 +18,26 @@ struct ServerSettings::Values {
 };
 
 ServerSettings::Values& ServerSettings::values() {
-    static Values* v = [] {
-        auto* fresh = new Values();
-        const char* address = std::getenv("TUMBLEPORT_SERVER_URL");
-        if (address && *address) fresh->baseAddress = withTrailingSlash(address);
-        if (const char* key = std::getenv("TUMBLEPORT_CIPHER_KEY")) {
-            if (isValidCipherKey(key)) {
-                fresh->cipherKey = key;
-            } else {
-                eng::log::line("TUMBLEPORT_CIPHER_KEY is not 8 capital letters; using the default");
-            }
-        }
-        return fresh;
-    }();
+    static Values* v = new Values(fromEnvironment());
     return *v;
+}
+
+ServerSettings::Values ServerSettings::fromEnvironment() {
+    Values read;
+    const char* address = std::getenv("TUMBLEPORT_SERVER_URL");
+    if (address && *address) read.baseAddress = withTrailingSlash(address);
+    if (const char* key = std::getenv("TUMBLEPORT_CIPHER_KEY")) {
+        if (isValidCipherKey(key)) {
+            read.cipherKey = key;
+        } else {
+            eng::log::line("TUMBLEPORT_CIPHER_KEY is not 8 capital letters; using the default");
+        }
+    }
+    return read;
+}
+
+void ServerSettings::reload() {
+    values() = fromEnvironment();
 }
 
 const std::string& ServerSettings::baseAddress() {

@@ -20,8 +20,11 @@ class ServerSettings {
     // The key must be 8 ASCII capital letters; any other text keeps the current key.
     static bool setCipherKey(const std::string& key);
     static bool isValidCipherKey(const std::string& key);
+    // Forgets what a host option set and reads the environment again. Between test cases.
+    static void reload();
 
   private:
     struct Values;
     static Values& values();
+    static Values fromEnvironment();
 };

@@ -1,5 +1,7 @@
 #include "online/URLDelegator.h"
 
+#include <utility>
+
 #include "app/DBClass.h"
 #include "engine/log.h"
 #include "online/JNIBridge.h"
@@ -11,11 +13,18 @@ constexpr int kLobbyWebViewState = 9;
 constexpr int kSceneLobby = 2;
 constexpr int kScenePlay = 3;
 
+URLDelegator* theRegistry = nullptr;
+
 }  // namespace
 
 URLDelegator* URLDelegator::getInstance() {
-    static URLDelegator* instance = new URLDelegator();
-    return instance;
+    // Not destroyed at exit: receivers may still withdraw while static objects are torn down.
+    if (!theRegistry) theRegistry = new URLDelegator();
+    return theRegistry;
+}
+
+void URLDelegator::purgeInstance() {
+    delete std::exchange(theRegistry, nullptr);
 }
 
 int32_t URLDelegator::addRequest(const DeleSel& receiver) {
@@ -36,6 +45,7 @@ URLDelegator::DeleSel URLDelegator::getDeleSel(int32_t requestId) {
 void URLDelegator::withdrawTarget(const eng::Ref* target) {
     std::erase_if(pendingRequests,
                   [target](const auto& entry) { return entry.second.target == target; });
+    for (AnswerRelay* relay : relays) relay->withdrawReceiver(target);
 }
 
 void URLDelegator::sendDataFromURL(const std::string& data, int32_t requestId) {

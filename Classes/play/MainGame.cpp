@@ -23,6 +23,7 @@
 #include "play/GetPoint.h"
 #include "play/PlayUI.h"
 #include "play/RoundOverScene.h"
+#include "play/ShuttleMove.h"
 #include "widgets/ExitQuestion.h"
 
 namespace {
@@ -44,9 +45,6 @@ constexpr float kDieAfterInterval = 0.1f;
 constexpr int kDeathShakeSteps = 6;
 constexpr float kDeathFadeSeconds = 2.0f;
 
-// A move ends when its progress is a whole cell, give or take float noise.
-constexpr double kMoveEndLow = 31.999;
-constexpr double kMoveEndHigh = 32.001;
 // The frame of a climb on which a crash brick throws the shuttle back.
 constexpr int kBounceTick = 2;
 
@@ -58,19 +56,6 @@ struct LifeCaps {
 constexpr LifeCaps kStageCaps{150, 200};
 constexpr LifeCaps kUnlimitedCaps{10, 13};
 
-// The direction of a swipe by its angle from straight up, clockwise, in 45-degree sectors
-// (the first and last both mean down).
-struct Sector {
-    double below;  // the sector ends below this angle
-    int bits;
-};
-constexpr Sector kSectors[] = {
-    {-155, MainGame::kQueuedDown}, {-115, MainGame::kQueuedDown | MainGame::kQueuedLeft},
-    {-65, MainGame::kQueuedLeft},  {-25, MainGame::kQueuedUp | MainGame::kQueuedLeft},
-    {25, MainGame::kQueuedUp},     {65, MainGame::kQueuedUp | MainGame::kQueuedRight},
-    {115, MainGame::kQueuedRight}, {155, MainGame::kQueuedDown | MainGame::kQueuedRight},
-};
-
 std::string formatKey(const char* format, int round) {
     char key[32];
     std::snprintf(key, sizeof key, format, round);
@@ -79,10 +64,6 @@ std::string formatKey(const char* format, int round) {
 
 void moveBy(eng::Node* node, eng::Vec2 delta) {
     node->setPosition(node->position() + delta);
-}
-
-void roundPosition(eng::Node* node) {
-    node->setPosition(std::round(node->position().x), std::round(node->position().y));
 }
 
 // The corner of the grid cell nearest to `value`, on one axis.
@@ -127,7 +108,8 @@ MainGame::MainGame() {
     pointEffects.clear();
     coinEffects.clear();
 
-    store->setInterupt(0);
+    // A round that died while its move made the station leaves the stop bit raised.
+    store->resetInterupt();
     schedule(&MainGame::interuptProcess);
 
     store->roundScore = 0;
@@ -352,6 +334,7 @@ void MainGame::roundCleared(SpaceStationStreet* station) {
     stopMovingBackground();
     stopCheckBoom();
     stopTimeOut();
+    stopWarningSound();
     for (StreetParent* street : field->streetsByRow()) {
         if (street->kind == kStreetOriginal) {
             if (auto* original = dynamic_cast<OriginalStreet*>(street))
@@ -370,6 +353,16 @@ void MainGame::roundCleared(SpaceStationStreet* station) {
     eng::Director::instance().replaceScene(RoundOverScene::roundOverScene().get());
 }
 
+void MainGame::startDeath() {
+    // From here on nothing moves, swipes, hits or pauses until dieAfter hands over.
+    setTouchEnabled(false);
+    stopMovingBackground();
+    unschedule(&MainGame::interuptProcess);
+    stopCheckBoom();
+    dying = true;
+    schedule(&MainGame::dieAfter, kDieAfterInterval);
+}
+
 void MainGame::dieAfter(float) {
     if (shakeStep > kDeathShakeSteps) {
         setTouchEnabled(false);
@@ -383,8 +376,11 @@ void MainGame::dieAfter(float) {
         stopMovingBackground();
         stopCheckBoom();
         stopTimeOut();
+        stopWarningSound();
         field->timeLimit->stopUpper();
         stopStreetAnimations();
+        // The field fades out as it stands, whatever the next scene does to the shuttle.
+        for (StreetParent* street : field->streetsByRow()) street->stopCheckScreenOut();
         Pod& pod = *store->pod;
         pod.hitWidth = pod.hitHeight = kCell;
         shuttleSprite->setRotation(0);
@@ -436,16 +432,11 @@ void MainGame::touchesEnded(const eng::TouchList& touches) {
 }
 
 int MainGame::directionForAngle(double degrees) {
-    for (const Sector& sector : kSectors)
-        if (degrees < sector.below) return sector.bits;
-    return kQueuedDown;
+    return shuttle_move::directionForAngle(degrees);
 }
 
 void MainGame::setDirectionFlags(int bits) {
-    field->moveUp = bits & kQueuedUp;
-    field->moveLeft = bits & kQueuedLeft;
-    field->moveRight = bits & kQueuedRight;
-    field->moveDown = bits & kQueuedDown;
+    shuttle_move::setDirectionFlags(*field, bits);
 }
 
 void MainGame::clearDirectionFlags() {
@@ -455,27 +446,11 @@ void MainGame::clearDirectionFlags() {
 void MainGame::moveJudge(const eng::TouchList& touches) {
     if (store->paused) return;
     for (eng::Touch* touch : touches) {
-        eng::Vec2 current = TouchUtil::pointFromTouch(touch);
-        auto start = touchStarts.find(touch->id());
-        if (start == touchStarts.end()) return;
-        swipeStart = start->second;
-        swipeCurrent = current;
-        if (swipeStart.x == 0 || swipeStart.y == 0) continue;
-        double dx = double(current.x) - swipeStart.x;
-        double dy = double(current.y) - swipeStart.y;
-        if (std::sqrt(dx * dx + dy * dy) < kSwipeMinLength) continue;
-        int bits = directionForAngle(std::atan2(dx, dy) * 180.0 / M_PI);
-        touchStarts.erase(start);
-
-        Pod& pod = *store->pod;
-        if (pod.moving) {
-            pod.queuedMove = bits;
-        } else {
-            setDirectionFlags(bits);
-            pod.moveProgress = 0;
-            pod.moveTicks = 0;
-            startMovingBackground();
-        }
+        int bits =
+            shuttle_move::judgeSwipe(touchStarts, touch, kSwipeMinLength, swipeStart, swipeCurrent);
+        if (bits == shuttle_move::kNoStart) return;
+        if (bits == shuttle_move::kNoSwipe) continue;
+        if (shuttle_move::takeSwipe(*store->pod, *field, bits)) startMovingBackground();
     }
 }
 
@@ -521,12 +496,7 @@ void MainGame::checkMoveTargetP() {
 }
 
 void MainGame::changeRotateShuttle() {
-    float degrees = 0;
-    if (field->moveUp)
-        degrees = field->moveRight ? 30 : field->moveLeft ? -30 : 0;
-    else if (field->moveDown)
-        degrees = field->moveRight ? 150 : field->moveLeft ? -150 : 180;
-    shuttleSprite->setRotation(degrees);
+    shuttleSprite->setRotation(shuttle_move::rotationForFlags(*field));
 }
 
 void MainGame::moveBackground(float) {
@@ -548,27 +518,11 @@ void MainGame::moveBackground(float) {
     }
 
     // The field moves against the shuttle: a climb scrolls it down.
-    const double step = reverseFactor * pod.speed * rowFactor;
-    double dx = 0;
-    double dy = 0;
-    if (field->moveUp || field->moveDown) dy = (field->moveUp ? -1 : 1) * step;
-    if (field->moveRight || field->moveLeft) dx = (field->moveRight ? -1 : 1) * step;
+    frameDelta = shuttle_move::frameStep(pod, *field, reverseFactor * rowFactor, *geometry);
     changeRotateShuttle();
-
-    if (geometry->myRound(pod.moveProgress + pod.speed, 1) > kCell) {
-        // The last frame covers only what is left of the cell.
-        double rest = (kCell - pod.moveProgress) / pod.speed;
-        dx *= rest;
-        dy *= rest;
-        pod.moveProgress = kCell;
-    } else {
-        pod.moveProgress += pod.speed;
-    }
-    pod.moveTicks += 1;
-    frameDelta = {float(dx), float(dy)};
     scrollField(frameDelta);
 
-    if (pod.moveProgress >= kMoveEndLow && pod.moveProgress <= kMoveEndHigh) {
+    if (shuttle_move::moveDone(pod)) {
         if (!finishMove()) return;
     } else if (pod.moveTicks == kBounceTick && frameDelta.y < 0) {
         bounceOffCrashBrick();
@@ -577,44 +531,22 @@ void MainGame::moveBackground(float) {
 }
 
 void MainGame::scrollField(eng::Vec2 delta) {
-    moveBy(field->streetLayer, delta);
-    store->background->moveBackAsteroid(delta.x, delta.y);
-    store->pod->position = store->pod->position - delta;
-    moveBy(field->upperLayer, {0, delta.y});
-    moveBy(field->reverseLineLayer, {0, delta.y});
+    shuttle_move::scrollField(*field, *store->background, *store->pod, delta);
 }
 
 bool MainGame::finishMove() {
     Pod& pod = *store->pod;
-    roundPosition(field->streetLayer);
-    roundPosition(field->upperLayer);
-    pod.position = {std::round(pod.position.x), std::round(pod.position.y)};
-    store->background->recycleBackground();
-
-    field->removeStreet(2);
-    if (!noMoreStreets) field->createStreets();
-    field->checkStreet();
-    clearDirectionFlags();
+    StreetParent* own =
+        field->finishMove({.createStreets = !noMoreStreets, .markRowBelowPassed = false});
     creditPassedStreet();
-
-    if (StreetParent* own = field->streetAtRow(pod.position.y)) {
-        if (own->kind == kStreetSpaceStation && own->unpassed) {
-            if (auto* station = dynamic_cast<SpaceStationStreet*>(own)) {
-                roundCleared(station);
-                return false;
-            }
+    if (own && own->kind == kStreetSpaceStation && own->unpassed) {
+        if (auto* station = dynamic_cast<SpaceStationStreet*>(own)) {
+            roundCleared(station);
+            return false;
         }
-        if (own->kind == kStreetResting) field->removeStreet(1);
     }
 
-    if (pod.queuedMove != 0) {
-        setDirectionFlags(pod.queuedMove);
-        pod.queuedMove = 0;
-        pod.moveProgress = 0;
-        pod.moveTicks = 0;
-    } else {
-        stopMovingBackground();
-    }
+    if (!shuttle_move::startQueuedMove(pod, *field)) stopMovingBackground();
     rowFactor = 1;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/touch.h"
+#include "play/ShuttleMove.h"
 
 class BackIMGs;
 class DBClass;
@@ -46,10 +47,10 @@ class MainGame : public eng::Layer {
     // A swipe needs this length, in design units.
     static constexpr double kSwipeMinLength = 30;
     // Direction bits of Pod::queuedMove.
-    static constexpr int kQueuedUp = 1;
-    static constexpr int kQueuedLeft = 2;
-    static constexpr int kQueuedRight = 4;
-    static constexpr int kQueuedDown = 8;
+    static constexpr int kQueuedUp = shuttle_move::kUp;
+    static constexpr int kQueuedLeft = shuttle_move::kLeft;
+    static constexpr int kQueuedRight = shuttle_move::kRight;
+    static constexpr int kQueuedDown = shuttle_move::kDown;
 
     MainGame();
     ~MainGame() override;
@@ -79,6 +80,9 @@ class MainGame : public eng::Layer {
     void startStreetAnimations();
     // The move ended on the station street: persist the next round and hand over to the lobby.
     void roundCleared(SpaceStationStreet* station);
+    // The start of a death, by hits or by the drill: touch, movement, the collision check and
+    // the interrupt poll stop, and dieAfter runs.
+    void startDeath();
     // Every 0.1 s after a death: stops the round, then hands over once the shake has passed.
     void dieAfter(float dt);
     void startMovingBackground();
@@ -127,6 +131,8 @@ class MainGame : public eng::Layer {
     // --- drill check and screen shake (MainGameTimeOut.cpp)
     // Every 0.1 s: warning, catch-up, HUD drill gauge, swallowed streets, the catch.
     void timeOut(float dt);
+    // The drill's looping alarm ends with the round; the next scene picks the music.
+    void stopWarningSound();
     // Every 0.07 s for 11 steps after a hit or the catch.
     void shakeScreen(float dt);
 

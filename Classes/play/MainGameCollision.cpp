@@ -80,7 +80,6 @@ constexpr const char* kLifeUpSound = "lifeUp.m4a";
 constexpr int kRenewedSuperEffectZ = 200;
 
 constexpr float kShakeInterval = 0.07f;
-constexpr float kDieInterval = 0.1f;
 
 // Frames of one row of equal cells, from the left edge of `file`.
 eng::Ptr<eng::Animation> stripAnimation(const char* file, float width, float height, int frames,
@@ -167,7 +166,9 @@ int applyHit(MainGame& game, int code) {
             game.stopMovingBackground();
             auto blink = eng::Animation::create({}, 0.1f);
             addPictureFrame(*blink, "empty.png");
-            addPictureFrame(*blink, game.shipKeys[size_t(pod.shipId)] + "_black.png");
+            // An unknown ship has no black picture, as it has no look of its own.
+            if (pod.shipId >= 0 && size_t(pod.shipId) < game.shipKeys.size())
+                addPictureFrame(*blink, game.shipKeys[size_t(pod.shipId)] + "_black.png");
             runForever(effect, blink.get());
             return 0;
         }
@@ -195,10 +196,8 @@ bool takeHit(MainGame& game, int code) {
     }
     store.updateLifeCntLabel();
     if (pod.lives < 1) {
-        game.unschedule(&MainGame::interuptProcess);
-        game.dying = true;
-        game.schedule(&MainGame::dieAfter, kDieInterval);
-        game.unschedule(&MainGame::checkBoom);
+        // A dying shuttle neither flies on nor takes swipes, so it can never reach the station.
+        game.startDeath();
         return false;
     }
     pod.effectFlags |= kPodGrace;
@@ -237,6 +236,8 @@ void takeItem(MainGame& game, int kind) {
         case kItemReverse:
             store.audio->playEffect(kItemSound);
             game.reverseRequested = true;
+            // The end of an earlier Reverse may still wait for the next move: this one outlasts it.
+            game.unreverseRequested = false;
             pod.effectTimers[kPodTimerReverse] = 0;
             pod.effectFlags |= kPodReverse;
             game.hud->gainItem(kind);

@@ -19,7 +19,6 @@ constexpr float kCatchBelow = 108;       // a drill closer than this catches the
 constexpr int kSwallowAbove = 89;
 
 constexpr float kShakeInterval = 0.07f;
-constexpr float kDieInterval = 0.1f;
 
 // Offsets of the field for the shake's steps 0 to 9; step 10 puts it back.
 constexpr std::array<eng::Vec2, 10> kShakeOffsets{{
@@ -51,8 +50,7 @@ void MainGame::timeOut(float) {
         store->currentMusic = 2;
     }
     if (warningOn && y - kWarningOffBelow > d) {
-        store->stopEffectWithHandle(warningSound);
-        warningOn = false;
+        stopWarningSound();
         store->audio->stopMusic();
         store->audio->playMusic("back_peace.m4a", true);
         store->currentMusic = 1;
@@ -77,16 +75,18 @@ void MainGame::timeOut(float) {
     }
 
     if (static_cast<float>(line) > y - kCatchBelow) {
-        setTouchEnabled(false);
-        stopMovingBackground();
-        stopCheckBoom();
         shakeStep = 0;
         schedule(&MainGame::shakeScreen, kShakeInterval);
-        dying = true;
-        schedule(&MainGame::dieAfter, kDieInterval);
+        startDeath();
         if (!store->vibrateOff) JNIBridge::getInstance()->callJava_simple("myVibrate");
         stopTimeOut();
     }
+}
+
+void MainGame::stopWarningSound() {
+    if (!warningOn) return;
+    store->stopEffectWithHandle(warningSound);
+    warningOn = false;
 }
 
 void MainGame::shakeScreen(float) {

@@ -59,8 +59,9 @@ RoundOverScene::RoundOverScene() {
         store->previousRoundsScore = 0;
     store->roundScore = 0;
 
-    std::string result = cleared ? format("Round %d cleared", store->round - 1)
-                                 : format("Lost in round %d", store->round);
+    std::string result = store->lastRoundResult == 0 ? std::string("Ready for launch")
+                         : cleared                   ? format("Round %d cleared", store->round - 1)
+                                                     : format("Lost in round %d", store->round);
     std::string hint = format("Tap to start round %d", nextRound());
     if (store->playMode == 2 && cleared)
         hint = format("Score %.0f  -  ", store->previousRoundsScore) + hint;

@@ -7,9 +7,10 @@
 class DBClass;
 class MyButton;
 
-// Where a round hands over until the lobby exists: it says whether the round was cleared or lost
-// and starts the next round on a tap. After a cleared round the next round follows; after a loss
-// a stage round is tried again and an unlimited run starts over from round 1.
+// Where a round, the title and the tutorial hand over until the lobby exists: it says whether the
+// round was cleared or lost (or that a run is about to begin) and starts the next round on a tap.
+// After a cleared round the next round follows; after a loss a stage round is tried again and an
+// unlimited run starts over from round 1.
 class RoundOverScene : public eng::Layer {
   public:
     static constexpr int kBackgroundZ = 0;

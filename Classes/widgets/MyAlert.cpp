@@ -1,12 +1,11 @@
 #include "widgets/MyAlert.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/DBClass.h"
 #include "app/TouchUtil.h"
 #include "engine/director.h"
-#include "engine/message_box.h"
+#include "widgets/AssertBox.h"
 
 namespace {
 
@@ -15,13 +14,6 @@ constexpr const char* kClick = "buttonClick_High.m4a";
 constexpr const char* kSourcePath = "jni/../../Classes/MyAlertView";
 constexpr int kCreateCheckLine = 77;
 constexpr int kGetButtonCheckLine = 100;
-
-// A programming error: the native box, and the caller goes on.
-void showAssertBox(const char* operation, int line) {
-    char text[256];
-    std::snprintf(text, sizeof text, "%s function:%s line:%d", kSourcePath, operation, line);
-    eng::showMessageBox("Assert error", text);
-}
 
 const char* orEmpty(const char* text) {
     return text ? text : "";
@@ -32,14 +24,15 @@ const char* orEmpty(const char* text) {
 MyAlert::MyAlert() : store(DBClass::sharedInstance()) {
     // The layer registers through registerWithTouchDispatcher whenever the alert is in the
     // running scene and drops the registration when it leaves, so a touch never reaches an alert
-    // whose scene is gone.
+    // whose scene is gone. The wheel is held the same way, so nothing behind scrolls either.
     setTouchEnabled(true);
+    setWheelEnabled(true);
 }
 
 eng::Ptr<MyAlert> MyAlert::create(const char* title, eng::Size messageSize, const char* message,
                                   int buttonCount) {
     if (buttonCount < 1 || buttonCount > 4) {
-        showAssertBox("create", kCreateCheckLine);
+        showAssertBox(kSourcePath, "create", kCreateCheckLine);
         return nullptr;
     }
     auto alert = eng::make<MyAlert>();
@@ -115,7 +108,7 @@ void MyAlert::addButton(eng::Size size, eng::Vec2 position) {
 
 MyButton* MyAlert::getButton(int index) {
     if (index < 0 || index >= buttonCount || index >= static_cast<int>(buttons.size())) {
-        showAssertBox("getButton", kGetButtonCheckLine);
+        showAssertBox(kSourcePath, "getButton", kGetButtonCheckLine);
         return nullptr;
     }
     return buttons[static_cast<size_t>(index)].get();
@@ -130,6 +123,14 @@ void MyAlert::setDelegateAlert(eng::Ref* target, AlertCallback selector) {
 
 void MyAlert::registerWithTouchDispatcher() {
     eng::Director::instance().touchDispatcher().addTargetedDelegate(this, kTouchPriority, true);
+}
+
+void MyAlert::registerWithWheelDispatcher() {
+    eng::Director::instance().wheelDispatcher().add(this, kTouchPriority);
+}
+
+bool MyAlert::wheelScrolled(const eng::WheelEvent&) {
+    return true;
 }
 
 bool MyAlert::touchBegan(eng::Touch* touch) {

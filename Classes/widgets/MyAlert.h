@@ -48,6 +48,9 @@ class MyAlert : public eng::Layer {
     bool touchBegan(eng::Touch* touch) override;
     void touchEnded(eng::Touch* touch) override;
     void touchCancelled(eng::Touch* touch) override;
+    // Takes every wheel turn at kTouchPriority, so no list behind it scrolls.
+    void registerWithWheelDispatcher() override;
+    bool wheelScrolled(const eng::WheelEvent& event) override;
 
     eng::Sprite* panel = nullptr;  // owned as a child
     eng::Size panelSize;

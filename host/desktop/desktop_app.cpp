@@ -53,7 +53,7 @@ bool DesktopApp::start(const std::function<eng::Ptr<eng::Scene>()>& firstScene) 
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     // A click that focuses the window is also a touch.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         eng::log::line(std::string("desktop: cannot start the video system: ") + SDL_GetError());
         return false;
     }

@@ -7,14 +7,12 @@
 
 #include "app/DBClass.h"
 #include "app/GameApplication.h"
-#include "demo/demo_scene.h"
 #include "desktop_activity.h"
 #include "desktop_app.h"
 #include "engine/director.h"
 #include "lifecycle.h"
 #include "online/ServerSettings.h"
 #include "options.h"
-#include "play/MainGame.h"
 #include "preview/field_preview.h"
 
 int main(int argc, char** argv) {
@@ -31,17 +29,16 @@ int main(int argc, char** argv) {
     if (!parsed.warning.empty()) std::cerr << "tumbleport: warning: " << parsed.warning << "\n";
     if (!parsed.options.serverUrl.empty()) ServerSettings::setBaseAddress(parsed.options.serverUrl);
     DBClass::setRandomSeed(parsed.options.seed);
-    // Until the title scene exists the application opens on the engine demo, on a round or on
-    // the field preview.
+    // The application opens on the title, unless the command line asks for another screen, a
+    // round at once or the field preview.
     const desktop::Options& options = parsed.options;
     if (options.previewRound)
         GameApplication::setFirstSceneFactory([&options] {
             return desktop::FieldPreview::scene(options.previewRound, options.previewMode,
                                                 options.previewMoves);
         });
-    else
-        GameApplication::setFirstSceneFactory(
-            options.startScene == "play" ? MainGame::mainGameScene : desktop::makeDemoScene);
+    else if (auto start = GameApplication::startSceneNamed(options.startScene))
+        GameApplication::setFirstSceneFactory(start);
 
     GameApplication game;
     desktop::lifecycle().didEnterBackground = [&game] { game.applicationDidEnterBackground(); };

@@ -5,7 +5,6 @@
 #include "app/DBClass.h"
 #include "app/TestProgramFunc.h"
 #include "audio_json.h"
-#include "demo_scene.h"
 #include "engine/director.h"
 #include "engine/language.h"
 #include "engine/log.h"
@@ -15,10 +14,15 @@
 #include "field_json.h"
 #include "game_state_json.h"
 #include "json.h"
+#include "online/ServerSettings.h"
 #include "online/URLDelegator.h"
 #include "play/MainGame.h"
 #include "play/RoundOverScene.h"
 #include "play_json.h"
+#include "screens/OptionSetting.h"
+#include "screens/StartMenu.h"
+#include "screens/Tutorial.h"
+#include "screens_json.h"
 #include "widgets/MyAlert.h"
 
 namespace headless {
@@ -26,16 +30,14 @@ namespace {
 
 using namespace eng;
 
-// The scenes of the game; a run may start in those that exist.
-constexpr const char* kSceneNames[] = {"title", "options", "tutorial", "lobby", "play"};
-
 std::string sceneName() {
     Scene* scene = Director::instance().currentScene();
     if (!scene) return "none";
-    if (isDemoScene(scene)) return "demo";
+    if (findLayer<StartMenu>(scene)) return "title";
+    if (findLayer<OptionSetting>(scene)) return "options";
+    if (findLayer<Tutorial>(scene)) return "tutorial";
     if (findMainGame(scene)) return "play";
-    for (const auto& child : scene->children())
-        if (dynamic_cast<RoundOverScene*>(child.get())) return "roundOver";
+    if (findLayer<RoundOverScene>(scene)) return "roundOver";
     return "unknown";
 }
 
@@ -100,13 +102,13 @@ void placeStationAbove() {
 }  // namespace
 
 std::string GameHost::checkStartScene(const std::string& scene) {
-    if (scene == "play") return {};
-    for (const char* name : kSceneNames)
-        if (scene == name) return "the " + scene + " scene is not part of the game yet";
-    return "unknown scene '" + scene + "' (title, options, tutorial, lobby or play)";
+    if (GameApplication::startSceneNamed(scene)) return {};
+    if (scene == "lobby") return "the lobby scene is not part of the game yet";
+    return "unknown scene '" + scene + "' (title, options, tutorial or play)";
 }
 
-GameHost::GameHost(const GameOptions& options) {
+GameHost::GameHost(const GameOptions& options) : activity_(!options.serverUrl.empty()) {
+    ServerSettings::setBaseAddress(options.serverUrl);
     if (!options.dataDir.empty())
         KeyValueStore::instance().setPath(std::filesystem::path(options.dataDir) /
                                           KeyValueStore::kFileName);
@@ -123,11 +125,9 @@ GameHost::GameHost(const GameOptions& options) {
     if (options.mode) store->playMode = options.mode;
     if (options.round) store->setRound(options.round);
 
-    // Until the title scene exists the application opens on the engine demo.
-    if (options.startScene == "play")
-        GameApplication::setFirstSceneFactory(MainGame::mainGameScene);
-    else
-        GameApplication::setFirstSceneFactory(makeDemoScene);
+    // Without --start the application opens on its own first scene, the title.
+    if (auto start = GameApplication::startSceneNamed(options.startScene))
+        GameApplication::setFirstSceneFactory(start);
     application_.applicationDidFinishLaunching();
 }
 
@@ -174,6 +174,9 @@ void GameHost::addTo(Runner& runner) {
     runner.addSection("field", [] { return fieldJson(Director::instance().currentScene()); });
     runner.addSection("background", backgroundJson);
     runner.addSection("play", [] { return playJson(Director::instance().currentScene()); });
+    runner.addSection("title", [] { return titleJson(Director::instance().currentScene()); });
+    runner.addSection("options", [] { return optionsJson(Director::instance().currentScene()); });
+    runner.addSection("tutorial", [] { return tutorialJson(Director::instance().currentScene()); });
 
     runner.addCommand("answer", [this](const Command& c) { answerOldest(c.args[0]); });
     runner.addCommand("station", [](const Command&) { placeStationAbove(); });

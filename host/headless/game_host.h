@@ -16,6 +16,7 @@ struct GameOptions {
     std::string startScene;  // empty: start as the application does
     int mode = 0;            // 0: leave the store's play mode alone
     int round = 0;           // 0: leave the round alone
+    std::string serverUrl;   // empty: the script answers every request
 };
 
 // The game running without a window: the application object launched with the runner's

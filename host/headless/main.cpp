@@ -19,22 +19,26 @@ constexpr long kMaxRound = 100000;
 
 constexpr const char* kSynopsis =
     "usage: tumbleport-headless [--seed N] [--data DIR] [--lang CODE]\n"
-    "         [--start SCENE] [--mode 1|2] [--round N] SCRIPT\n";
+    "         [--start SCENE] [--mode 1|2] [--round N] [--server URL] SCRIPT\n";
 
 void printHelp() {
-    std::cout << kSynopsis
-              << "Runs the game without a window from SCRIPT (a file, or - for standard input)\n"
-                 "and prints a JSON state dump on standard output for each \"dump\".\n"
-                 "  --seed N         seed of the random numbers (default 1)\n"
-                 "  --data DIR       folder of the saved settings and progress\n"
-                 "                   (default ~/.local/share/tumbleport)\n"
-                 "  --lang CODE      language code (ja, de, en, es, fr, ko, zh_CN)\n"
-                 "  --start SCENE    the scene to start in; play starts a round at once\n"
-                 "  --mode 1|2       play mode of the round: 1 stage, 2 unlimited\n"
-                 "  --round N        the round to play\n"
-                 "script commands, one a line ('#' starts a comment):\n"
-                 "  frames N, down|move|up|cancel ID X Y, swipe X Y DX DY, back, text STRING,\n"
-                 "  answer TEXT, answer-empty, set KEY bool|int|double|text VALUE, dump, station\n";
+    std::cout
+        << kSynopsis
+        << "Runs the game without a window from SCRIPT (a file, or - for standard input)\n"
+           "and prints a JSON state dump on standard output for each \"dump\".\n"
+           "  --seed N         seed of the random numbers (default 1)\n"
+           "  --data DIR       folder of the saved settings and progress\n"
+           "                   (default ~/.local/share/tumbleport)\n"
+           "  --lang CODE      language code (ja, de, en, es, fr, ko, zh_CN)\n"
+           "  --start SCENE    title (default), options, tutorial, or play (a round at once)\n"
+           "  --mode 1|2       play mode of the round: 1 stage, 2 unlimited\n"
+           "  --round N        the round to play\n"
+           "  --server URL     send the game's requests to the score server at URL and\n"
+           "                   answer them with its replies (without it, the script's\n"
+           "                   answer commands do)\n"
+           "script commands, one a line ('#' starts a comment):\n"
+           "  frames N, down|move|up|cancel ID X Y, swipe X Y DX DY, back, text STRING,\n"
+           "  answer TEXT, answer-empty, set KEY bool|int|double|text VALUE, dump, station\n";
 }
 
 int usage(const std::string& why) {
@@ -67,7 +71,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         bool takesValue = arg == "--seed" || arg == "--data" || arg == "--lang" ||
-                          arg == "--start" || arg == "--mode" || arg == "--round";
+                          arg == "--start" || arg == "--mode" || arg == "--round" ||
+                          arg == "--server";
         if (takesValue) {
             if (i + 1 >= argc) return usage(arg + " needs a value");
             const char* v = argv[++i];
@@ -92,6 +97,11 @@ int main(int argc, char** argv) {
                               << MyLocal::languageNames() << "); English is used\n";
                     options.language = "en";
                 }
+            } else if (arg == "--server") {
+                std::string url = v;
+                if (!url.starts_with("http://") && !url.starts_with("https://"))
+                    return usage("--server needs an http:// or https:// address");
+                options.serverUrl = url;
             } else {
                 options.startScene = v;
             }

@@ -3,14 +3,12 @@
 #include "json.h"
 #include "play/MainGame.h"
 #include "play/PlayUI.h"
+#include "screens_json.h"
 
 namespace headless {
 
 MainGame* findMainGame(eng::Scene* scene) {
-    if (!scene) return nullptr;
-    for (const auto& child : scene->children())
-        if (auto* game = dynamic_cast<MainGame*>(child.get())) return game;
-    return nullptr;
+    return findLayer<MainGame>(scene);
 }
 
 std::string playJson(eng::Scene* scene) {

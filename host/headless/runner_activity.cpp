@@ -1,20 +1,36 @@
 #include "runner_activity.h"
 
+#include <chrono>
+#include <climits>
+#include <thread>
+
 #include "app/GameApplication.h"
+#include "engine/director.h"
 #include "json.h"
+#include "online/URLDelegator.h"
+#include "page_text.h"
+#include "url_fetcher.h"
 
 namespace headless {
 
-RunnerActivity::RunnerActivity() : NativeActivity(GameApplication::kActivityClassName) {
+RunnerActivity::RunnerActivity(bool fetchFromServer)
+    : NativeActivity(GameApplication::kActivityClassName) {
     for (const char* name : {"showWebView", "hideWebView", "deleteWebView", "showAdmob",
                              "hideAdmob", "refreshAD", "showMoreApps", "showReview", "myVibrate"})
         offer(name, "()V");
     offer("getDataFromURL", "(Ljava/lang/String;I)V");
     offer("addWebView", "(Ljava/lang/String;IIIII)V");
     installJavaRuntime(this);
+    if (fetchFromServer) {
+        fetcher_ = std::make_unique<desktop::UrlFetcher>();
+        // First of every frame's callbacks, after the frame's scene change.
+        eng::Director::instance().scheduler().scheduleUpdate(this, INT_MIN,
+                                                             [this](float) { deliverFetches(); });
+    }
 }
 
 RunnerActivity::~RunnerActivity() {
+    if (fetcher_) eng::Director::instance().scheduler().unscheduleUpdate(this);
     installJavaRuntime(nullptr);
 }
 
@@ -33,9 +49,29 @@ void RunnerActivity::offer(const std::string& name, const std::string& signature
         bool asks = name == "getDataFromURL" || name == "addWebView";
         if (asks && !args.empty())
             if (auto* url = std::get_if<std::string>(&args.front()))
-                if (auto* id = std::get_if<int32_t>(&args.back()))
+                if (auto* id = std::get_if<int32_t>(&args.back())) {
                     requests_[*id] = {*url, name == "addWebView"};
+                    if (fetcher_) fetches_[fetcher_->fetch(*url)] = *id;
+                }
     });
+}
+
+void RunnerActivity::deliverFetches() {
+    // Answers may send the next request; it is fetched now and answered on the next frame.
+    std::map<uint64_t, int32_t> waiting = std::exchange(fetches_, {});
+    std::map<uint64_t, std::string> bodies;
+    while (bodies.size() < waiting.size()) {
+        for (auto& result : fetcher_->takeResults()) bodies[result.ticket] = std::move(result.body);
+        if (bodies.size() < waiting.size())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (const auto& [ticket, id] : waiting) {
+        const std::string& body = bodies[ticket];
+        if (requests_[id].webView)
+            URLDelegator::getInstance()->sendWebViewData(desktop::pageAnswer(body), id);
+        else
+            URLDelegator::getInstance()->sendDataFromURL(body, id);
+    }
 }
 
 std::string RunnerActivity::takeCallsJson() {

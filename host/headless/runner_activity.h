@@ -1,16 +1,24 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "online/NativeActivity.h"
 
+namespace desktop {
+class UrlFetcher;
+}
+
 namespace headless {
 
 // The activity of a headless run: it offers every method the game calls on its Java activity,
 // records each call for the dump, and remembers what each numbered request asked for, so the
-// script can answer it.
+// script can answer it. Given a score server (--server), it also fetches every request from it:
+// the answer (the body; for a web view the page's answer text; the empty text on any failure)
+// reaches the game at the start of the next frame, in the order of the requests, so a run stays
+// repeatable.
 class RunnerActivity : public NativeActivity {
   public:
     struct Request {
@@ -18,7 +26,7 @@ class RunnerActivity : public NativeActivity {
         bool webView = false;
     };
 
-    RunnerActivity();
+    explicit RunnerActivity(bool fetchFromServer = false);
     ~RunnerActivity() override;
 
     // The calls since the previous take, as a JSON array of {"method", "args"} objects.
@@ -28,9 +36,12 @@ class RunnerActivity : public NativeActivity {
 
   private:
     void offer(const std::string& name, const std::string& signature);
+    void deliverFetches();
 
     std::vector<std::string> calls_;  // each a JSON object
     std::map<int32_t, Request> requests_;
+    std::unique_ptr<desktop::UrlFetcher> fetcher_;  // with a server only
+    std::map<uint64_t, int32_t> fetches_;           // request id by the fetcher's ticket
 };
 
 }  // namespace headless

@@ -58,8 +58,9 @@ TEST(RunnerTest, SameSeedAndScriptGiveIdenticalDumps) {
     EXPECT_EQ(first.status, 0);
     ASSERT_FALSE(first.out.empty());
     EXPECT_EQ(first.out, second.out);
-    EXPECT_NE(first.out.find("\"frame\":92"), std::string::npos) << first.out;
-    EXPECT_NE(first.out.find("demo: touch 0 began at (100, 100)"), std::string::npos);
+    EXPECT_NE(first.out.find("\"frame\":163,\"scene\":\"title\""), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("\"frame\":70,\"scene\":\"options\""), std::string::npos);
+    EXPECT_NE(first.out.find("\"nickname\":\"Ada\",\"country\":\"ae\""), std::string::npos);
     EXPECT_NE(first.out.find("{\"op\":\"playMusic\",\"name\":\"back_peace.m4a\",\"loop\":true}"),
               std::string::npos)
         << "the store starts the peace music";
@@ -82,6 +83,40 @@ TEST(RunnerTest, ASecondRunOnTheSameDataSeesWhatTheFirstPersisted) {
     EXPECT_NE(second.out.find("\"playMode\":0,"), std::string::npos) << "the mode is per run";
 }
 
+TEST(RunnerTest, TheScreensStartAndDumpTheirObjects) {
+    std::string frames = writeScript("screens.script", "frames 40\ndump\n");
+    const struct {
+        const char* scene;
+        const char* object;
+    } cases[] = {
+        {"title",
+         "\"title\":{\"frontType\":1,\"transitionState\":3,\"spinning\":false,\"spinCount\":0,"
+         "\"spinSteps\":0,\"pendingAction\":0,\"titleY\":220,\"buttons\":[{\"type\":1,"
+         "\"angle\":-100,\"zOrder\":180,\"scale\":1,\"position\":[212.2"},
+        {"options",
+         "\"options\":{\"slideState\":2,\"panelY\":160,\"nickname\":\"\",\"country\":\"us\","
+         "\"flagListVisible\":false,\"flagListOffset\":[0,-4600],\"switches\":{\"music\":\"on\","
+         "\"effects\":\"on\",\"vibration\":\"on\"}}"},
+        {"tutorial",
+         "\"tutorial\":{\"tutorialStep\":1,\"movesLeft\":0,\"mission\":\"Move Right\","
+         "\"arrow\":\"right\",\"titleY\":312,\"missionY\":8,\"animTicks\":0,"
+         "\"leftHand\":{\"position\":[80,155],\"scale\":1},"
+         "\"rightHand\":{\"position\":[400,155],\"scale\":1}}"},
+    };
+    for (const auto& c : cases) {
+        Result r = runHeadless("--data " + dataDir(c.scene) + " --start " + c.scene + " " + frames);
+        EXPECT_EQ(r.status, 0) << c.scene;
+        EXPECT_NE(r.out.find("\"scene\":\"" + std::string(c.scene) + "\""), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(c.object), std::string::npos) << r.out;
+        for (const char* other : {"title", "options", "tutorial"}) {
+            if (std::string(other) == c.scene) continue;
+            EXPECT_NE(r.out.find("\"" + std::string(other) + "\":null"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(WEXITSTATUS(runHeadless("--start lobby " + frames).status), 2);
+}
+
 TEST(RunnerTest, ModeRoundAndAnswersWithNothingPending) {
     Result r = runHeadless("--data " + dataDir("mode") + " --mode 2 --round 3 " +
                            writeScript("answer.script", "answer-empty\ndump\n"));
@@ -94,7 +129,8 @@ TEST(RunnerTest, ModeRoundAndAnswersWithNothingPending) {
 
 TEST(RunnerTest, BadUsageAndBadScriptsExitNonZero) {
     for (const char* args :
-         {"", "--seed", "--seed x " DEMO_SCRIPT, "--frobnicate " DEMO_SCRIPT, "/no/such/script"})
+         {"", "--seed", "--seed x " DEMO_SCRIPT, "--frobnicate " DEMO_SCRIPT, "/no/such/script",
+          "--server " DEMO_SCRIPT, "--server ftp://h/ " DEMO_SCRIPT})
         EXPECT_NE(runHeadless(args).status, 0) << args;
     Result r = runHeadless(writeScript("bad.script", "frames 1\nfly 2\n"));
     EXPECT_EQ(WEXITSTATUS(r.status), 1);

@@ -3,6 +3,8 @@
 #include <unistd.h>
 #include <cstdlib>
 
+#include "engine/bitmap_font.h"
+#include "engine/files.h"
 #include "engine/ime.h"
 #include "engine/log.h"
 #include "engine/store.h"
@@ -10,6 +12,9 @@
 namespace eng::test {
 
 void EngineTest::SetUp() {
+    Director::resetInstance();
+    BitmapFont::purgeCache();
+    files::resetSearchPaths();
     tempDir_ = std::filesystem::temp_directory_path() / ("tp-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(tempDir_);
     log::setEcho(false);

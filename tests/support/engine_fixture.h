@@ -14,9 +14,9 @@
 
 namespace eng::test {
 
-// A headless engine for one test: design 480 x 320 (frame the same size), a temporary store file,
-// the recording audio back end, a captured log, a fixed random seed. Every test case runs in its
-// own process, so the engine's singletons start fresh.
+// A headless engine for one test: a fresh director (and fresh caches and file search paths),
+// design 480 x 320 (frame the same size), a temporary store file, the recording audio back end, a
+// captured log, a fixed random seed. Cases may run one per process or all in one.
 class EngineTest : public ::testing::Test {
   protected:
     static constexpr float kFrame = 1.0f / 60.0f;

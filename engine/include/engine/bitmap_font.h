@@ -28,6 +28,9 @@ class BitmapFont : public Ref {
     // with a log line saying why, when the file is missing or malformed or a page image cannot
     // be loaded.
     static Ptr<BitmapFont> load(const std::string& fntFile);
+    // Forgets the cached fonts (labels keep the ones they hold), so the next load reads the file
+    // again. Between test cases.
+    static void purgeCache();
 
     float lineHeight() const { return lineHeight_; }
     // The baseline's distance from the top of a line.

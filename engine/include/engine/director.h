@@ -11,6 +11,7 @@
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "engine/touch.h"
+#include "engine/wheel.h"
 
 namespace eng {
 
@@ -21,6 +22,9 @@ class Director {
     static Director& instance();
     // Whether the director has been created (so destructors need not create it).
     static bool exists();
+    // Ends the running scene and destroys the director with its scheduler, dispatchers and
+    // caches; the next instance() makes a fresh one. Between test cases.
+    static void resetInstance();
 
     // --- the view: frame size in pixels, design resolution in units, the scale between them
     void setFrameSize(Size pixels);
@@ -77,6 +81,7 @@ class Director {
     ActionManager& actionManager() { return *actions_; }
     TouchDispatcher& touchDispatcher() { return *touches_; }
     KeypadDispatcher& keypadDispatcher() { return *keypad_; }
+    WheelDispatcher& wheelDispatcher() { return *wheel_; }
     TextureCache& textureCache() { return *textures_; }
     SpriteFrameCache& spriteFrameCache() { return *frames_cache_; }
     // Drawing goes to a null renderer until a host installs its own (not owned).
@@ -102,6 +107,7 @@ class Director {
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<TouchDispatcher> touches_;
     std::unique_ptr<KeypadDispatcher> keypad_;
+    std::unique_ptr<WheelDispatcher> wheel_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<SpriteFrameCache> frames_cache_;
     std::unique_ptr<NullRenderer> nullRenderer_;

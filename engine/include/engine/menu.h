@@ -88,6 +88,11 @@ class Menu : public Layer {
   protected:
     // The enabled, visible item under a touch, or null.
     MenuItem* itemForTouch(Touch* touch) const;
+    // For menus that are handed their touches by hand: whether a press is being tracked, and
+    // the item it holds.
+    bool isTracking() const { return tracking_; }
+    void setTracking(bool on) { tracking_ = on; }
+    void setSelectedItem(MenuItem* item) { selected_ = item; }
 
   private:
     bool enabled_ = true;

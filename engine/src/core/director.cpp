@@ -1,5 +1,7 @@
 #include "engine/director.h"
 
+#include <utility>
+
 namespace eng {
 namespace {
 Director* theDirector = nullptr;
@@ -15,11 +17,19 @@ bool Director::exists() {
     return theDirector != nullptr;
 }
 
+void Director::resetInstance() {
+    if (!theDirector) return;
+    theDirector->end();  // the scene leaves while its director is still there
+    // Nodes that die with the scheduler's callbacks or the caches find no director to leave.
+    delete std::exchange(theDirector, nullptr);
+}
+
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actions_(std::make_unique<ActionManager>()),
       touches_(std::make_unique<TouchDispatcher>()),
       keypad_(std::make_unique<KeypadDispatcher>()),
+      wheel_(std::make_unique<WheelDispatcher>()),
       textures_(std::make_unique<TextureCache>()),
       frames_cache_(std::make_unique<SpriteFrameCache>()),
       nullRenderer_(std::make_unique<NullRenderer>()),

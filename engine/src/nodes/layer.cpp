@@ -15,6 +15,7 @@ Layer::~Layer() {
     if (!Director::exists()) return;
     unregisterTouches();
     Director::instance().keypadDispatcher().remove(this);
+    Director::instance().wheelDispatcher().remove(this);
 }
 
 void Layer::unregisterTouches() {
@@ -44,6 +45,20 @@ void Layer::setKeypadEnabled(bool on) {
         d.remove(this);
 }
 
+void Layer::setWheelEnabled(bool on) {
+    if (wheelEnabled_ == on) return;
+    wheelEnabled_ = on;
+    if (!isRunning()) return;
+    if (on)
+        registerWithWheelDispatcher();
+    else
+        Director::instance().wheelDispatcher().remove(this);
+}
+
+void Layer::registerWithWheelDispatcher() {
+    Director::instance().wheelDispatcher().add(this, 0);
+}
+
 void Layer::registerWithTouchDispatcher() {
     Director::instance().touchDispatcher().addStandardDelegate(this, 0);
 }
@@ -52,11 +67,13 @@ void Layer::onEnter() {
     if (touchEnabled_) registerWithTouchDispatcher();
     Node::onEnter();
     if (keypadEnabled_) Director::instance().keypadDispatcher().add(this);
+    if (wheelEnabled_) registerWithWheelDispatcher();
 }
 
 void Layer::onExit() {
     if (touchEnabled_) unregisterTouches();
     if (keypadEnabled_) Director::instance().keypadDispatcher().remove(this);
+    if (wheelEnabled_) Director::instance().wheelDispatcher().remove(this);
     Node::onExit();
 }
 

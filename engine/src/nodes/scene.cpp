@@ -24,6 +24,7 @@ FadeTransition::FadeTransition(float duration, Scene* incoming, Scene* outgoing,
 void FadeTransition::onEnter() {
     Scene::onEnter();
     Director::instance().touchDispatcher().setEnabled(false);
+    Director::instance().wheelDispatcher().setEnabled(false);
     if (in_) in_->onEnter();
     scheduleUpdate();
 }
@@ -31,6 +32,7 @@ void FadeTransition::onEnter() {
 void FadeTransition::onExit() {
     Scene::onExit();
     Director::instance().touchDispatcher().setEnabled(true);
+    Director::instance().wheelDispatcher().setEnabled(true);
     if (out_) {
         if (out_->isRunning()) out_->onExit();
         out_->cleanup();

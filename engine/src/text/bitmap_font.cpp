@@ -178,6 +178,10 @@ struct BitmapFontParser {
     }
 };
 
+void BitmapFont::purgeCache() {
+    cache().clear();
+}
+
 Ptr<BitmapFont> BitmapFont::load(const std::string& fntFile) {
     auto& fonts = cache();
     if (auto it = fonts.find(fntFile); it != fonts.end()) return it->second;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <utility>
 
 namespace desktop {
@@ -32,6 +33,49 @@ const std::pair<std::string_view, std::string_view> kEntities[] = {
     {"&amp;", "&"}, {"&lt;", "<"},   {"&gt;", ">"},   {"&quot;", "\""},
     {"&#39;", "'"}, {"&apos;", "'"}, {"&nbsp;", " "},
 };
+
+// Appends the character that the entity at the start of `text` stands for, or the "&" itself
+// when it is none of the common ones; returns how many bytes were read.
+size_t appendEntity(std::string_view text, std::string& out) {
+    for (const auto& [entity, character] : kEntities) {
+        if (text.starts_with(entity)) {
+            out += character;
+            return entity.size();
+        }
+    }
+    out += '&';
+    return 1;
+}
+
+std::string decodeEntities(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '&') {
+            i += appendEntity(text.substr(i), out);
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+// The value of attribute `name` (lower case) in the inside of a tag, entities decoded; nothing
+// when the tag has no such quoted attribute.
+std::optional<std::string> attribute(std::string_view tag, const std::string& name) {
+    std::string lowered = lower(tag);
+    for (size_t at = lowered.find(name + "="); at != std::string::npos;
+         at = lowered.find(name + "=", at + 1)) {
+        size_t quote = at + name.size() + 1;
+        bool startsWord = at == 0 || std::isspace(static_cast<unsigned char>(lowered[at - 1]));
+        if (!startsWord || quote >= tag.size() || (tag[quote] != '"' && tag[quote] != '\'')) {
+            continue;
+        }
+        size_t end = tag.find(tag[quote], quote + 1);
+        if (end == std::string_view::npos) return std::nullopt;
+        return decodeEntities(tag.substr(quote + 1, end - quote - 1));
+    }
+    return std::nullopt;
+}
 
 // Spaces and tabs collapsed to one space, no space at the start or end of a line, at most one
 // empty line in a row.
@@ -79,16 +123,7 @@ std::string pageText(std::string_view page, size_t maxBytes) {
                 text += ' ';
             }
         } else if (c == '&') {
-            auto entity =
-                std::find_if(std::begin(kEntities), std::end(kEntities),
-                             [&](const auto& e) { return page.substr(i).starts_with(e.first); });
-            if (entity != std::end(kEntities)) {
-                text += entity->second;
-                i += entity->first.size();
-            } else {
-                text += c;
-                ++i;
-            }
+            i += appendEntity(page.substr(i), text);
         } else {
             text += c;
             ++i;
@@ -101,6 +136,18 @@ std::string pageText(std::string_view page, size_t maxBytes) {
         text.resize(cut);
     }
     return text;
+}
+
+std::string pageAnswer(std::string_view page) {
+    for (size_t open = page.find('<'); open != std::string_view::npos;
+         open = page.find('<', open + 1)) {
+        size_t end = page.find('>', open);
+        if (end == std::string_view::npos) break;
+        std::string_view tag = page.substr(open + 1, end - open - 1);
+        if (tagName(tag) != "meta" || attribute(tag, "name") != kAnswerMeta) continue;
+        return attribute(tag, "content").value_or("");
+    }
+    return {};
 }
 
 }  // namespace desktop

@@ -58,10 +58,6 @@ void moveBy(eng::Node* node, eng::Vec2 delta) {
     node->setPosition(node->position() + delta);
 }
 
-void roundPosition(eng::Node* node) {
-    node->setPosition(std::round(node->position().x), std::round(node->position().y));
-}
-
 }  // namespace
 
 std::optional<CellStep> cellStepForSwipe(eng::Vec2 delta) {
@@ -195,27 +191,14 @@ void FieldPreview::scroll(eng::Vec2 delta) {
 }
 
 void FieldPreview::finishMove() {
-    Pod& pod = *store_->pod;
-    roundPosition(field_->streetLayer);
-    roundPosition(field_->upperLayer);
-    pod.position = {std::round(pod.position.x), std::round(pod.position.y)};
-    store_->background->recycleBackground();
-
-    field_->removeStreet(2);
-    if (!noMoreStreets_) field_->createStreets();
+    // The row climbed past counts as passed, so it can be removed later.
+    StreetParent* own = field_->finishMove({.createStreets = !noMoreStreets_});
     if (store_->getInterupt() & DBClass::kInterruptStopStreets) noMoreStreets_ = true;
     store_->resetInterupt();
-    field_->checkStreet();
-    // The row climbed past counts as passed, so it can be removed later.
-    if (StreetParent* below = field_->streetAtRow(pod.position.y - kCell))
-        if (below->unpassed && below->pointValue > 0) below->unpassed = false;
-    StreetParent* own = field_->streetAtRow(pod.position.y);
-    if (own && own->kind == kStreetResting) field_->removeStreet(1);
     if (own && own->kind == kStreetSpaceStation) eng::log::line("preview: station reached");
 
     current_.reset();
     progress_ = 0;
-    field_->moveUp = field_->moveDown = field_->moveLeft = field_->moveRight = false;
     turnShuttle();
     showStatus();
     if (next_) {

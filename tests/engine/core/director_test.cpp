@@ -93,6 +93,32 @@ TEST_F(DirectorTest, EndTellsTheHostAndStopsTheScene) {
     EXPECT_EQ(j.back(), "only destroyed");
 }
 
+TEST_F(DirectorTest, AResetEndsTheSceneAndTheNextDirectorStartsFresh) {
+    director().replaceScene(new Journaled("old", &j));
+    step(3);
+    director().textureCache().add("a.png", make<Texture>("a.png", 1, 1, std::vector<uint8_t>(4)));
+    // A node that only a callback holds dies with the old scheduler.
+    auto* held = new Journaled("held", &j);
+    director().scheduler().schedule(
+        held, std::string("hold"), [keep = Ptr<Node>(held)](float) {}, 1.0f);
+    Ptr<Node> outliving = Node::create();
+    outliving->scheduleUpdate();
+
+    Director::resetInstance();
+    EXPECT_EQ(j, (std::vector<std::string>{"old built", "old entered", "held built", "old left",
+                                           "old destroyed", "held destroyed"}));
+    Director& fresh = Director::instance();
+    EXPECT_EQ(fresh.runningScene(), nullptr);
+    EXPECT_EQ(fresh.frameCount(), 0u);
+    EXPECT_FALSE(fresh.hasEnded());
+    EXPECT_EQ(fresh.textureCache().find("a.png"), nullptr);
+    outliving = nullptr;  // a node of the old director dies safely under the new one
+
+    fresh.runWithScene(new Journaled("new", &j));
+    fresh.step(1.0f / 60);
+    EXPECT_EQ(static_cast<Journaled*>(fresh.runningScene())->ticks, 1);
+}
+
 TEST_F(DirectorTest, PurgingCachesKeepsTexturesInUse) {
     TextureCache& cache = director().textureCache();
     auto used = make<Texture>("used.png", 2, 2, std::vector<uint8_t>(16));

@@ -9,6 +9,7 @@ namespace {
 
 TEST(MessageBoxTest, RecordsLogsAndCallsTheHostsHandler) {
     log::setEcho(false);
+    log::clear();
     std::vector<std::string> handled;
     setMessageBoxHandler([&](const std::string& title, const std::string& text) {
         handled.push_back(title + "|" + text);

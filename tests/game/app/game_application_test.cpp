@@ -6,6 +6,7 @@
 #include "engine_fixture.h"
 #include "online/JNIBridge.h"
 #include "online/NativeActivity.h"
+#include "screens/StartMenu.h"
 
 namespace {
 
@@ -51,6 +52,15 @@ TEST_F(GameApplicationTest, LaunchingBindsTheActivityBeforeTheFirstSceneIsBuilt)
     EXPECT_EQ(JNIBridge::getInstance()->activityClassName(),
               "com.brenvik.Tumbleport.VexActivityBase");
     installJavaRuntime(nullptr);
+}
+
+TEST_F(GameApplicationTest, LaunchingOpensOnTheTitle) {
+    app.applicationDidFinishLaunching();
+    step();
+    eng::Scene* running = director().runningScene();
+    ASSERT_NE(running, scene());
+    ASSERT_EQ(running->children().size(), 1u);
+    EXPECT_NE(dynamic_cast<StartMenu*>(running->children()[0].get()), nullptr);
 }
 
 TEST_F(GameApplicationTest, LaunchingWithoutAFirstSceneKeepsTheRunningOne) {

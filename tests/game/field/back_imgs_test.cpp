@@ -344,6 +344,47 @@ TEST_F(BackIMGsTest, RemovesOnlyPassedStreetsFarEnoughBelowTheShuttle) {
     }
 }
 
+TEST_F(BackIMGsTest, TheEndOfAMoveKeepsTheFieldUpAsTheCallerAsks) {
+    startRound(1, 1);
+    BackIMGs* f = buildField();
+    auto rowOf = [f](int kind, int y, int points) {
+        auto street = eng::make<FixedStreet>();
+        street->createStreet(kind, y);
+        street->pointValue = points;
+        f->streets[rowKey(float(y))] = street;
+        return street.get();
+    };
+    // A move up whose frames left float noise behind.
+    f->streetLayer->setPosition(0.4f, -31.6f);
+    f->upperLayer->setPosition(0, -31.6f);
+    store->pod->position = {223.7f, 159.6f};
+    f->moveUp = f->moveRight = true;
+    FixedStreet* start = rowOf(kStreetOriginal, 128, 20);
+    EXPECT_EQ(f->finishMove({}), nullptr);
+    EXPECT_EQ(f->streetLayer->position(), eng::Vec2(0, -32));
+    EXPECT_EQ(f->upperLayer->position(), eng::Vec2(0, -32));
+    EXPECT_EQ(store->pod->position, eng::Vec2(224, 160));
+    EXPECT_FALSE(f->moveUp || f->moveDown || f->moveLeft || f->moveRight);
+    EXPECT_NE(f->streetAtRow(384), nullptr) << "the first street comes with the first move up";
+    EXPECT_EQ(start->checks, 1);
+    EXPECT_FALSE(start->unpassed);
+
+    // The play scene credits the row below itself and stops asking for streets at the station.
+    store->pod->position = {224, 192};
+    FixedStreet* next = rowOf(kStreetOriginal, 160, 20);
+    const size_t streets = f->streets.size();
+    EXPECT_EQ(f->finishMove({.createStreets = false, .markRowBelowPassed = false}), nullptr);
+    EXPECT_TRUE(next->unpassed);
+    EXPECT_EQ(f->streets.size(), streets);
+
+    // A resting row is returned and takes the passed rows 160 below with it.
+    store->pod->position = {224, 320};
+    FixedStreet* rest = rowOf(kStreetResting, 320, 0);
+    EXPECT_EQ(f->finishMove({.createStreets = false}), rest);
+    EXPECT_EQ(f->streetAtRow(128), nullptr);
+    EXPECT_NE(f->streetAtRow(160), nullptr) << "not passed";
+}
+
 TEST_F(BackIMGsTest, HitTestAsksTheRowBelowThenOwnRowThenAbove) {
     constexpr int kAbsent = -100;
     struct Case {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -82,7 +81,7 @@ class FieldTest : public eng::test::EngineTest {
 
     // One cell of movement the way the play scene makes it: the field scrolls against the
     // shuttle frame by frame at the ship's speed while the callbacks run, then the end of the
-    // move removes, creates and tops up streets and credits the row below.
+    // move removes, creates and tops up streets and marks the row below passed.
     void moveShuttle(int cx, int cy) {
         Pod& pod = *store->pod;
         double progress = 0;
@@ -97,22 +96,8 @@ class FieldTest : public eng::test::EngineTest {
                 layer->setPosition(layer->position() + eng::Vec2(0, dy));
             step();
         }
-        auto roundNode = [](eng::Node* node) {
-            node->setPosition(std::round(node->position().x), std::round(node->position().y));
-        };
-        roundNode(field->streetLayer);
-        roundNode(field->upperLayer);
-        pod.position = {std::round(pod.position.x), std::round(pod.position.y)};
-        store->background->recycleBackground();
-
-        field->removeStreet(2);
-        if (!noMoreStreets) field->createStreets();
+        field->finishMove({.createStreets = !noMoreStreets});
         if (store->getInterupt() & DBClass::kInterruptStopStreets) noMoreStreets = true;
-        field->checkStreet();
-        if (StreetParent* below = field->streetAtRow(pod.position.y - 32))
-            if (below->unpassed && below->pointValue > 0) below->unpassed = false;
-        if (StreetParent* own = field->streetAtRow(pod.position.y))
-            if (own->kind == kStreetResting) field->removeStreet(1);
     }
 
     // The kinds of the streets of the rows from `from` upwards, as far as they go.

@@ -190,6 +190,26 @@ TEST_F(OriginalStreetTest, HitWindowFollowsBothTrimmedBoxes) {
     }
 }
 
+TEST_F(OriginalStreetTest, KeepsTheLayerOffsetItWasBuiltWith) {
+    startRound(1, 1, 1152, 1024, 1);  // rows drawn 1024 lower than their field y
+    OriginalStreet* hit = makeStreet(1152, -192, -1.0);
+    soleObstacle(hit, 224, 1);
+    ASSERT_EQ(hit->checkBoom(), 1);
+    OriginalStreet* sliding = makeStreet(1184, -192, -1.5);
+
+    store->startPoint->createHeight = 0;  // the lobby sets up the next round during the fade
+    EXPECT_EQ(hit->checkBoom(), 1);
+    std::set<std::string> before;
+    for (const auto& [key, obstacle] : sliding->obstacles) before.insert(key);
+    step(640);  // new slots upstream
+    int added = 0;
+    for (const auto& [key, obstacle] : sliding->obstacles) {
+        EXPECT_EQ(obstacle->position().y, 176);
+        if (!before.contains(key)) ++added;
+    }
+    EXPECT_GT(added, 0);
+}
+
 TEST_F(OriginalStreetTest, ItemBoxIsTakenOnlyPastTheTrimmedMargin) {
     for (int type = 101; type <= 110; ++type) {
         SCOPED_TRACE(type);
@@ -253,7 +273,7 @@ TEST_F(OriginalStreetTest, FarObstaclesLeaveTheDrawingTreeAndComeBackNearTheShut
             street->stopCheckScreenOut();
             NormalCarNode* obstacle = soleObstacle(street, 224, type);
             if (c.detachedBefore) {
-                store->pod->position = {2000, 128};
+                store->pod->position = {224, 2000};  // the row far below
                 street->checkScreenOut(0);
                 ASSERT_TRUE(obstacle->detached);
             }
@@ -275,7 +295,7 @@ TEST_F(OriginalStreetTest, FarObstaclesLeaveTheDrawingTreeAndComeBackNearTheShut
 TEST_F(OriginalStreetTest, ScreenOutCheckRunsEveryTenthOfASecond) {
     OriginalStreet* street = makeStreet(128, -192, -1.0);
     NormalCarNode* obstacle = soleObstacle(street, 224, 1);
-    store->pod->position = {2000, 128};
+    store->pod->position = {224, 2000};
     step(5);
     EXPECT_FALSE(obstacle->detached);
     step(1);
@@ -293,8 +313,36 @@ TEST_F(OriginalStreetTest, DetachedObstacleStillBlocks) {
     EXPECT_TRUE(stone->detached);
 }
 
+// A row slides on for a minute under a shuttle that stands still: the slots that slid beyond the
+// trailing reach (480 to the left of the shuttle, 800 to its right) go with their obstacles, so
+// the row holds about one span's worth, and the span still reaches around the shuttle.
+TEST_F(OriginalStreetTest, ObstaclesBeyondTheTrailingReachAreErased) {
+    for (double speed : {-1.9, -1.0, 1.0, 1.9}) {
+        SCOPED_TRACE(speed);
+        store->pod->position = {224, 128};
+        OriginalStreet* street = makeStreet(384, speed < 0 ? 224 - 416 : 224 + 416, speed);
+        street->checkObstacle();
+        step(60 * 60);
+        street->checkObstacle();
+        const double px = 224;
+        const double trailing = street->position().x + street->baseX;
+        const double upstream = trailing + (speed < 0 ? 32.0 : -32.0) * street->slotCount;
+        EXPECT_GE(std::max(trailing, upstream) - px, 800);
+        EXPECT_GE(px - std::min(trailing, upstream), 480);
+        EXPECT_LE(street->slotCount, (800 + 480) / 32 + 3);
+        EXPECT_LE(street->obstacles.size(), size_t(street->slotCount));
+        for (const auto& [key, obstacle] : street->obstacles) {
+            const double x = street->position().x + obstacle->position().x;
+            EXPECT_GT(x, px - 480 - 32 - 16);
+            EXPECT_LT(x, px + 800 + 32 + 16);
+        }
+        street->removeFromParent(true);
+    }
+}
+
 // The shuttle moves sideways a cell at a time while the row slides; after each move's top-up the
-// span reaches 800 to the right of the shuttle and 480 to its left, and no slot is ever dropped.
+// span reaches 800 to the right of the shuttle and 480 to its left, and its trailing edge no more
+// than a few slots beyond that.
 TEST_F(OriginalStreetTest, SpanKeepsReachingAroundAShuttleMovingSideways) {
     struct Case {
         double speed;
@@ -309,7 +357,6 @@ TEST_F(OriginalStreetTest, SpanKeepsReachingAroundAShuttleMovingSideways) {
         street->checkObstacle();
         EXPECT_EQ(street->slotCount, 40);  // 12 more on the right, 2 more on the left
         street->startMovingObstacle();
-        size_t obstacles = street->obstacles.size();
         for (int move = 0; move < 40; ++move) {
             store->pod->position.x += 32.0f * float(c.direction);
             step(9);
@@ -319,8 +366,7 @@ TEST_F(OriginalStreetTest, SpanKeepsReachingAroundAShuttleMovingSideways) {
             double upstream = trailing + (c.speed < 0 ? 32.0 : -32.0) * street->slotCount;
             EXPECT_GE(std::max(trailing, upstream) - px, 800);
             EXPECT_GE(px - std::min(trailing, upstream), 480);
-            EXPECT_GE(street->obstacles.size(), obstacles);
-            obstacles = street->obstacles.size();
+            EXPECT_LE(std::fabs(trailing - px), (c.speed < 0 ? 480 : 800) + 3 * 32);
         }
         // Every obstacle sits in a slot of the span, on the grid of the first slot.
         int first = street->baseX,

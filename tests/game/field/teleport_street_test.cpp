@@ -425,6 +425,22 @@ TEST_F(TeleportStreetTest, HumLoopsWhileTheShuttleIsWithinTwoRows) {
     EXPECT_TRUE(humCalls().size() == 1u);  // only the stop
 }
 
+// A round that ends stops the rows' screen-out checks; the hum that check plays stops with it
+// rather than looping on over the fade.
+TEST_F(TeleportStreetTest, TheHumStopsWithTheScreenOutCheck) {
+    makeStreet(1, 1024, 0, {224, 1024});
+    step(6);
+    ASSERT_TRUE(street->soundPlaying);
+    street->stopCheckScreenOut();
+    EXPECT_FALSE(street->soundPlaying);
+    EXPECT_TRUE(recordedAudio().loopingEffects().empty());
+    recordedAudio().takeCalls();
+    store->pod->position = {0, 0};
+    step(12);
+    EXPECT_TRUE(humCalls().empty());
+    EXPECT_FALSE(street->nodes.front()->detached);
+}
+
 // Every 0.1 s: a row 300 to 350 below the shuttle stops its groups and takes them out of the
 // drawing tree (farther rows are left alone), and a row less than 200 below wakes them.
 TEST_F(TeleportStreetTest, GroupsSleepFarBelowTheShuttleAndWakeWhenItComesNear) {

@@ -88,23 +88,51 @@ TEST_F(JavaBridgeTest, AReceiverMaySendItsNextRequestFromItsCallback) {
     EXPECT_FALSE(registry()->isPending(1));
 }
 
-TEST_F(JavaBridgeTest, AWithdrawnTargetGetsNoLateAnswer) {
-    auto lobby = eng::make<Receiver>();
-    auto client = eng::make<Receiver>();
-    openWebView("rank", lobby);
-    fetch("score", client);
-    fetch("more", lobby);
-    registry()->withdrawTarget(lobby);
-    EXPECT_EQ(registry()->pending().size(), 1u);
-    EXPECT_TRUE(registry()->isPending(2));
+TEST_F(JavaBridgeTest, AReceiverThatWithdrewOrDiedGetsNoLateAnswer) {
+    for (bool dies : {false, true}) {
+        SCOPED_TRACE(dies ? "died" : "withdrew");
+        eng::log::clear();
+        auto lobby = eng::make<Receiver>();
+        auto client = eng::make<Receiver>();
+        int32_t first = registry()->lastId() + 1;
+        openWebView("rank", lobby);
+        fetch("score", client);
+        fetch("more", lobby);
+        if (dies)
+            lobby = nullptr;
+        else
+            registry()->withdrawTarget(lobby);
+        EXPECT_EQ(registry()->pending().size(), 1u);
+        EXPECT_TRUE(registry()->isPending(first + 1));
 
-    registry()->sendWebViewData("myRank=1", 1);
-    registry()->sendDataFromURL("late", 3);
-    registry()->sendDataFromURL("ok", 2);
-    EXPECT_TRUE(lobby->answers.empty());
-    EXPECT_EQ(client->answers, std::vector<std::string>{"ok"});
-    auto lines = logLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "not found!!!"), 2);
+        registry()->sendWebViewData("myRank=1", first);
+        registry()->sendDataFromURL("late", first + 2);
+        registry()->sendDataFromURL("ok", first + 1);
+        if (lobby) {
+            EXPECT_TRUE(lobby->answers.empty());
+        }
+        EXPECT_EQ(client->answers, std::vector<std::string>{"ok"});
+        auto lines = logLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "not found!!!"), 2);
+    }
+}
+
+TEST_F(JavaBridgeTest, AReceiverFreedByItsOwnAnswerWithdrawsItsOtherRequests) {
+    struct SelfReleasing : Receiver {
+        void receive(std::string text) {
+            answers.push_back(text);
+            self = nullptr;  // the last reference: the receiver dies inside its callback
+        }
+        eng::Ptr<SelfReleasing> self;
+    };
+    auto* receiver = new SelfReleasing();
+    receiver->self = receiver;
+    bridge()->callJava_getDataFromURL("first", receiver, &SelfReleasing::receive);
+    bridge()->callJava_addWebView("second", receiver, &SelfReleasing::receive);
+    registry()->sendDataFromURL("one", 1);
+    EXPECT_TRUE(registry()->pending().empty());
+    registry()->sendWebViewData("two", 2);
+    EXPECT_EQ(logLines().front(), "not found!!!");
 }
 
 TEST_F(JavaBridgeTest, AMissingRequestMethodRegistersNothing) {
@@ -155,6 +183,66 @@ TEST_F(UnboundBridgeTest, AnUnknownActivityClassBindsNothing) {
     EXPECT_EQ(bridge->activityClassName(), "com.example.Other");
     bridge->callJava_simple("myVibrate");
     EXPECT_TRUE(activity.calls.empty());
+}
+
+// The recording activity whose static getActivity gives no object, as when it returns null or
+// throws.
+class ActivityWithoutObject : public RecordingActivity {
+  protected:
+    std::unique_ptr<JavaMethod> lookUp(const std::string& className, const std::string& name,
+                                       const std::string& signature, bool isStatic) override {
+        auto found = RecordingActivity::lookUp(className, name, signature, isStatic);
+        if (!found || !isStatic) return found;
+        struct NoObject : JavaMethod {
+            using JavaMethod::JavaMethod;
+            JavaObject callStaticObject() override { return {}; }
+            void invokeVoid(const JavaObject&, const std::vector<JavaArgument>&) override {}
+        };
+        return std::make_unique<NoObject>(signature);
+    }
+};
+
+class NoActivityObjectTest : public eng::test::EngineTest {
+  protected:
+    ActivityWithoutObject activity;
+};
+
+TEST_F(NoActivityObjectTest, RequestsFailOnTheNextFrameAndOtherCallsAreDropped) {
+    JNIBridge* bridge = JNIBridge::getInstance();
+    bridge->setJNI(kActivityClass);
+    EXPECT_FALSE(bridge->hasActivity());
+    EXPECT_EQ(logLines(), std::vector<std::string>{"java activity not bound: "
+                                                   "com.brenvik.Tumbleport.VexActivityBase."
+                                                   "getActivity gave no object"});
+    eng::log::clear();
+
+    auto receiver = eng::make<Receiver>();
+    auto gone = eng::make<Receiver>();
+    bridge->callJava_getDataFromURL("u", receiver.get(), &Receiver::receive);
+    bridge->callJava_addWebView("w", receiver.get(), &Receiver::receive);
+    bridge->callJava_getDataFromURL("g", gone.get(), &Receiver::receive);
+    gone = nullptr;
+    bridge->callJava_simple("myVibrate");
+    EXPECT_TRUE(activity.calls.empty());
+    EXPECT_EQ(URLDelegator::getInstance()->lastId(), 3);
+    EXPECT_TRUE(receiver->answers.empty()) << "not before the next frame";
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{
+                  "java call dropped: no activity object; request 1 fails on the next frame",
+                  "java call dropped: no activity object; request 2 fails on the next frame",
+                  "java call dropped: no activity object; request 3 fails on the next frame",
+                  "callJava_simple : myVibrate", "java call dropped: no activity object"}));
+    eng::log::clear();
+
+    step();
+    EXPECT_EQ(receiver->answers, (std::vector<std::string>{"", ""}));
+    EXPECT_TRUE(URLDelegator::getInstance()->pending().empty());
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"received WebView", "throwable", "hideWebView",
+                                        "callJava_simple : hideWebView",
+                                        "java call dropped: no activity object", "not found!!!"}));
+    step();
+    EXPECT_EQ(receiver->answers.size(), 2u) << "answered once";
 }
 
 struct WebViewCase {

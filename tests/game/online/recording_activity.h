@@ -43,11 +43,12 @@ class RecordingActivity : public NativeActivity {
     }
 };
 
-// An object that waits for answers.
+// An object that waits for answers, and withdraws its requests when it dies.
 class Receiver : public eng::Ref {
   public:
     void receive(std::string text) { answers.push_back(std::move(text)); }
     std::vector<std::string> answers;
+    AnswerGuard answerGuard{this};
 };
 
 }  // namespace online_test

@@ -1,27 +1,46 @@
+#include "online/ServerSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "online/ServerSettings.h"
+namespace {
 
-// Each case runs in its own process, so the settings are read afresh from the environment.
+// Each case starts from an environment without the two variables, and the settings read again.
+class ServerSettingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { readEnvironment(nullptr, nullptr); }
+    void TearDown() override { readEnvironment(nullptr, nullptr); }
 
-TEST(ServerSettingsTest, ShipsWithItsDefaults) {
-    unsetenv("TUMBLEPORT_SERVER_URL");
-    unsetenv("TUMBLEPORT_CIPHER_KEY");
+    // Sets (or, for null, unsets) the two variables and reads the settings from them again.
+    static void readEnvironment(const char* address, const char* key) {
+        put("TUMBLEPORT_SERVER_URL", address);
+        put("TUMBLEPORT_CIPHER_KEY", key);
+        ServerSettings::reload();
+    }
+
+  private:
+    static void put(const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+};
+
+TEST_F(ServerSettingsTest, ShipsWithItsDefaults) {
     EXPECT_EQ(ServerSettings::baseAddress(), ServerSettings::kDefaultBaseAddress);
     EXPECT_EQ(ServerSettings::cipherKey(), "QAMVTREW");
 }
 
-TEST(ServerSettingsTest, TheEnvironmentOverridesBoth) {
-    setenv("TUMBLEPORT_SERVER_URL", "http://scores.test:9000", 1);
-    setenv("TUMBLEPORT_CIPHER_KEY", "ABCDEFGH", 1);
+TEST_F(ServerSettingsTest, TheEnvironmentOverridesBoth) {
+    readEnvironment("http://scores.test:9000", "ABCDEFGH");
     EXPECT_EQ(ServerSettings::baseAddress(), "http://scores.test:9000/");
     EXPECT_EQ(ServerSettings::cipherKey(), "ABCDEFGH");
 }
 
-TEST(ServerSettingsTest, AnInvalidKeyKeepsTheCurrentOne) {
-    setenv("TUMBLEPORT_CIPHER_KEY", "short", 1);
+TEST_F(ServerSettingsTest, AnInvalidKeyKeepsTheCurrentOne) {
+    readEnvironment(nullptr, "short");
     EXPECT_EQ(ServerSettings::cipherKey(), "QAMVTREW");
     for (const char* bad : {"", "ABCDEFG", "ABCDEFGHI", "ABCDEFGh", "ABCD EFG", "ABCDEFG1"}) {
         SCOPED_TRACE(bad);
@@ -32,7 +51,7 @@ TEST(ServerSettingsTest, AnInvalidKeyKeepsTheCurrentOne) {
     EXPECT_EQ(ServerSettings::cipherKey(), "ZYXWVUTS");
 }
 
-TEST(ServerSettingsTest, AHostOptionSetsTheAddressWithItsTrailingSlash) {
+TEST_F(ServerSettingsTest, AHostOptionSetsTheAddressWithItsTrailingSlash) {
     ServerSettings::setBaseAddress("http://127.0.0.1:4000");
     EXPECT_EQ(ServerSettings::baseAddress(), "http://127.0.0.1:4000/");
     ServerSettings::setBaseAddress("http://h/x/");
@@ -40,3 +59,5 @@ TEST(ServerSettingsTest, AHostOptionSetsTheAddressWithItsTrailingSlash) {
     ServerSettings::setBaseAddress("");
     EXPECT_EQ(ServerSettings::baseAddress(), "http://h/x/");
 }
+
+}  // namespace

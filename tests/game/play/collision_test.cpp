@@ -199,6 +199,22 @@ TEST_F(CollisionTest, FatalHitsStopTheMoveAndCrushingSquashesTheLook) {
     EXPECT_EQ(game->hitEffect->texture()->name(), "ship_red_black.png");
 }
 
+TEST_F(CollisionTest, StrikingDownAnUnknownShipBlinksTheBlankPictureAlone) {
+    for (int ship : {-1, 7, 1000}) {
+        SCOPED_TRACE(ship);
+        startRound(1);
+        pod().shipId = ship;  // as a damaged store could leave it
+        check(4);
+        game->unschedule(&MainGame::dieAfter);
+        EXPECT_EQ(pod().lives, 0);
+        for (int frame = 0; frame < 14; ++frame) {
+            step();
+            ASSERT_NE(game->hitEffect->texture(), nullptr);
+            EXPECT_EQ(game->hitEffect->texture()->name(), "empty.png");
+        }
+    }
+}
+
 TEST_F(CollisionTest, NoVibrationWhenItIsSwitchedOff) {
     startRound(1);
     store->vibrateOff = true;

@@ -25,6 +25,13 @@ inline std::string rowKey(float y) {
     return text;
 }
 
+// A row whose hit test answers whatever the test sets.
+class FixedStreet : public StreetParent {
+  public:
+    int code = 0;
+    int checkBoom() override { return code; }
+};
+
 // A play scene in the running scene, built the way the lobby starts a round, with the Java side
 // recorded.
 class MainGameTest : public eng::test::EngineTest {

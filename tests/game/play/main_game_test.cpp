@@ -5,6 +5,7 @@
 
 #include "engine/label.h"
 #include "engine/store.h"
+#include "field/DoorStreet.h"
 #include "field/LineBoomStreet.h"
 #include "field/OriginalStreet.h"
 #include "field/SpaceStationStreet.h"
@@ -20,15 +21,9 @@
 
 namespace {
 
+using play_test::FixedStreet;
 using play_test::MainGameTest;
 using Op = eng::RecordingAudio::Op;
-
-// A row whose hit test answers whatever the test sets.
-class FixedStreet : public StreetParent {
-  public:
-    int code = 0;
-    int checkBoom() override { return code; }
-};
 
 // One street of every kind that runs an animation, made at consecutive rows from `y`.
 struct EveryKind {
@@ -166,6 +161,18 @@ TEST_F(RoundFlowTest, ARoundIsBuiltFromItsStartRecord) {
          {"shuttleMove.m4a", "shuttleBoom.m4a", "coin_Sound_Effect.m4a", "lifeUp.m4a", "super.m4a",
           "item_take.m4a", "warning.m4a", "nearDrill.m4a", "iceCrash.m4a"})
         EXPECT_NE(std::find(preloaded.begin(), preloaded.end(), sound), preloaded.end()) << sound;
+}
+
+TEST_F(RoundFlowTest, ARoundStartsFromClearInterruptBits) {
+    // Left over from a round whose shuttle died while its last move made the station.
+    store->setInterupt(DBClass::kInterruptStopStreets);
+    startRound(1, 1);
+    step();
+    EXPECT_FALSE(game->noMoreStreets);
+    stopHazards();
+    swipeUp();
+    runMoves();
+    EXPECT_NE(game->field->streetAtRow(384), nullptr) << "the first move up makes the first street";
 }
 
 TEST_F(RoundFlowTest, LivesAreRaisedToTheBaseAndCappedLateInARun) {
@@ -340,6 +347,152 @@ TEST_F(RoundFlowTest, ADeathStopsTheRoundAtOnceAndHandsOverAfterTheShake) {
     EXPECT_FLOAT_EQ(fade->duration(), 2.0f);
     ASSERT_EQ(fade->incoming()->childCount(), 1u);
     EXPECT_NE(dynamic_cast<RoundOverScene*>(fade->incoming()->children()[0].get()), nullptr);
+}
+
+TEST_F(RoundFlowTest, ALastLifeLostToAnyHitStopsTheShuttleShortOfTheStation) {
+    constexpr int kShuttleY = 3136;
+    constexpr int kStationY = kShuttleY + 32;
+    for (int code : {1, 3, 6, 7, 9}) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        director().replaceScene(eng::Scene::create().get());  // away from the last hand-over
+        step();
+        store->maxRound = 4;
+        store->lastRoundResult = 0;
+        startRound(1, 4, kShuttleY, kShuttleY - 128, 11);
+        game->stopTimeOut();
+        game->field->timeLimit->stopUpper();
+        pod().lives = 1;
+        auto station = eng::make<SpaceStationStreet>();
+        station->createStreet(kStreetSpaceStation, kStationY, 12);
+        addStreet(station, game->field->upperLayer);
+        auto fatal = eng::make<FixedStreet>();
+        fatal->createStreet(0, kShuttleY);
+        game->field->streets[play_test::rowKey(kShuttleY)] = fatal;
+
+        swipeUp();
+        step(5);  // half way up: the shuttle would reach the station before the death stops it
+        fatal->code = code;
+        step(3);
+        ASSERT_EQ(pod().lives, 0);
+        EXPECT_FALSE(pod().moving);
+        EXPECT_FALSE(game->isTouchEnabled());
+        const eng::Vec2 at = podAt();
+        swipeUp();
+        step(12);
+        EXPECT_EQ(podAt(), at);
+        EXPECT_LT(podAt().y, float(kStationY));
+        EXPECT_EQ(store->round, 4);
+        EXPECT_EQ(store->maxRound, 4);
+        EXPECT_TRUE(station->unpassed);
+        EXPECT_EQ(store->lastRoundResult, 2);
+    }
+}
+
+TEST_F(RoundFlowTest, PauseAndResumeAreIgnoredOnceTheDrillHasCaughtTheShuttle) {
+    startRound(1, 1);
+    game->field->timeLimit->drillLine = kStartY - 100;
+    step(6);
+    ASSERT_TRUE(game->dying);
+    step(6);  // the death's first tick has stopped the round
+    ASSERT_EQ(store->lastRoundResult, 2);
+
+    request(DBClass::kInterruptPause);
+    step();
+    EXPECT_FALSE(store->paused);
+    request(DBClass::kInterruptResume);
+    step();
+    EXPECT_EQ(roundRunning(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_FALSE(pod().moving);
+
+    // The hand-over comes on time: the shake is past its seventh step 0.5 s after the catch.
+    int frames = 14;
+    while (!dynamic_cast<eng::FadeTransition*>(director().runningScene()) && frames < 60) {
+        step();
+        ++frames;
+    }
+    EXPECT_LE(frames, 40);
+}
+
+TEST_F(RoundFlowTest, TheDrillAlarmStopsWhenTheRoundEnds) {
+    auto alarmStopped = [this] {
+        for (const auto& call : recordedAudio().takeCalls())
+            if (call.op == Op::stopEffect && call.handle == eng::AudioHandle(game->warningSound))
+                return true;
+        return false;
+    };
+    // Caught by the drill: the alarm stops with the round, before the fade to the next scene.
+    startRound(1, 1);
+    game->field->timeLimit->drillLine = kStartY - 100;
+    step(6);
+    ASSERT_TRUE(game->dying);
+    ASSERT_NE(game->warningSound, 0);
+    recordedAudio().takeCalls();
+    step(6);
+    ASSERT_EQ(store->lastRoundResult, 2);
+    EXPECT_TRUE(alarmStopped());
+
+    // A round cleared with the drill close behind.
+    constexpr int kShuttleY = 3136;
+    director().replaceScene(eng::Scene::create().get());
+    step();
+    startRound(1, 4, kShuttleY, kShuttleY - 128, 11);
+    auto station = eng::make<SpaceStationStreet>();
+    station->createStreet(kStreetSpaceStation, kShuttleY + 32, 12);
+    addStreet(station, game->field->upperLayer);
+    game->field->timeLimit->stopUpper();
+    game->field->timeLimit->drillLine = kShuttleY - 200;
+    step(6);
+    ASSERT_TRUE(game->warningOn);
+    recordedAudio().takeCalls();
+    swipeUp();
+    runMoves();
+    ASSERT_EQ(store->lastRoundResult, 1);
+    EXPECT_TRUE(alarmStopped());
+}
+
+TEST_F(RoundFlowTest, NothingTheNextSceneDoesToTheShuttleReachesTheFadingField) {
+    startRound(1, 30, 1024, 896);
+    game->stopTimeOut();
+    game->field->timeLimit->stopUpper();
+    addEveryKind(1024 + 64);
+    addEveryKind(1024 - 464);  // far below: asleep
+    auto door = eng::make<DoorStreet>();
+    door->createStreet(kStreetDoor, 1024 + 32);
+    addStreet(door, game->field->streetLayer);
+    auto fatal = eng::make<FixedStreet>();
+    fatal->createStreet(0, 1024);
+    game->field->streets[play_test::rowKey(1024)] = fatal;
+    step(7);
+    store->lastRoundResult = 0;
+    fatal->code = 4;
+    for (int frame = 0; frame < 12 && store->lastRoundResult != 2; ++frame) step();
+    ASSERT_EQ(store->lastRoundResult, 2);  // the death has stopped the round
+
+    // Which hazards of the field are out of the drawing tree or asleep.
+    auto asleep = [this] {
+        std::vector<bool> states;
+        for (StreetParent* street : game->field->streetsByRow()) {
+            if (auto* s = dynamic_cast<OriginalStreet*>(street))
+                for (const auto& [key, obstacle] : s->obstacles)
+                    states.push_back(obstacle->detached);
+            if (auto* s = dynamic_cast<DoorStreet*>(street))
+                for (const auto& [key, brick] : s->bricks) states.push_back(brick->detached);
+            if (auto* s = dynamic_cast<SpeedStreet*>(street)) states.push_back(s->car->detached);
+            if (auto* s = dynamic_cast<LineBoomStreet*>(street)) states.push_back(s->dormant);
+            if (auto* s = dynamic_cast<TrapStreet*>(street)) states.push_back(s->dormant);
+            if (auto* s = dynamic_cast<TeleportStreet*>(street))
+                for (TeleportNode* node : s->nodes) states.push_back(node->detached);
+            if (auto* s = dynamic_cast<WanderStreet*>(street))
+                for (WanderNode* node : s->nodes) states.push_back(node->detached);
+        }
+        return states;
+    };
+    const std::vector<bool> before = asleep();
+    ASSERT_NE(std::count(before.begin(), before.end(), false), 0);
+    ASSERT_NE(std::count(before.begin(), before.end(), true), 0);
+    pod().position = {0, 0};  // as the next scene resets the shuttle during the fade
+    step(12);
+    EXPECT_EQ(asleep(), before);
 }
 
 TEST_F(RoundFlowTest, TheHandOverWaitsUntilTheShakeHasPassedItsSeventhStep) {

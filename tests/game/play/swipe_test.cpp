@@ -13,6 +13,7 @@
 
 namespace {
 
+using play_test::FixedStreet;
 using play_test::MainGameTest;
 using Op = eng::RecordingAudio::Op;
 
@@ -249,6 +250,32 @@ TEST_F(SwipeTest, ReverseAndReverseLinesTurnTheMoveAroundAndCancelOut) {
         EXPECT_EQ(game->reverseFactor, c.reverse ? -1 : 1);
         EXPECT_EQ(game->rowFactor, 1);
     }
+}
+
+TEST_F(SwipeTest, AReverseTakenWhileTheEndOfTheLastOneWaitsStillReverses) {
+    startQuietRound();
+    auto row = eng::make<FixedStreet>();
+    row->createStreet(0, kStartY);
+    game->field->streets[play_test::rowKey(kStartY)] = row;
+    auto takeReverse = [&] {
+        row->code = 104;
+        game->checkBoom(0.05f);
+        row->code = 0;
+    };
+    // Taken before the first move, whose start would otherwise set the directions back at once.
+    takeReverse();
+    swipeUp();
+    runMoves();
+    EXPECT_EQ(podAt(), eng::Vec2(224, 96));
+
+    // It runs out while the shuttle stands still; its end waits for the next move.
+    for (int i = 0; i < 100; ++i) game->checkBoom(0.05f);
+    ASSERT_TRUE(game->unreverseRequested);
+    takeReverse();
+    swipeUp();
+    runMoves();
+    EXPECT_EQ(podAt(), eng::Vec2(224, 64));
+    EXPECT_EQ(game->reverseFactor, -1);
 }
 
 TEST_F(SwipeTest, ShutDoorsAndTrapsRefuseMovesTheWayTheShuttleReallyGoes) {

@@ -31,6 +31,7 @@ class Receiver : public eng::Ref {
     }
     std::vector<std::string> answers;
     std::vector<std::thread::id> threads;
+    AnswerGuard answerGuard{this};
 };
 
 class DesktopActivityTest : public eng::test::EngineTest {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using desktop::pageAnswer;
 using desktop::pageText;
 
 TEST(PageTextTest, KeepsWhatAReaderSees) {
@@ -33,4 +34,23 @@ TEST(PageTextTest, CutsLongTextsAtACharacterBoundary) {
     EXPECT_EQ(pageText(kana, 7), "\xE3\x83\xA9\xE3\x83\xA9");
     EXPECT_EQ(pageText(kana, 9), kana.substr(0, 9));
     EXPECT_EQ(pageText("abcdef", 3), "abc");
+}
+
+TEST(PageTextTest, APageAnswersWithItsAnswerMeta) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(<html><head><meta charset="utf-8"><meta name="tumbleport-answer" )"
+         R"(content="myRank=3&amp;allUser=10"></head><body>3rd</body></html>)",
+         "myRank=3&allUser=10"},
+        {R"(<META CONTENT='myRank=1' NAME='tumbleport-answer'/>)", "myRank=1"},
+        {R"(<meta name="description" content="no"><meta name="tumbleport-answer" content="">)", ""},
+        {R"(<meta name="tumbleport-answers" content="no">)", ""},
+        {R"(<meta data-name="tumbleport-answer" content="no">)", ""},
+        {R"(<p>myRank=4</p>)", ""},
+        {"myRank=5", ""},
+        {R"(<meta name="tumbleport-answer" content="cut)", ""},
+    };
+    for (const auto& [page, answer] : cases) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(pageAnswer(page), answer);
+    }
 }

@@ -54,9 +54,9 @@ bool readPicture(const std::string& file, Picture& picture) {
 
 using ScreenshotTest = XvfbTest;
 
-// The demo scene in windows of three shapes: the design's own (no bars), wider (bars left and
+// The title in windows of three shapes: the design's own (no bars), wider (bars left and
 // right) and taller (bars above and below), on desktop GL and on OpenGL ES.
-TEST_F(ScreenshotTest, TheDemoSceneFillsTheViewAndTheBarsAreBlack) {
+TEST_F(ScreenshotTest, TheTitleFillsTheViewAndTheBarsAreBlack) {
     const struct {
         const char* window;
         bool gles;

@@ -26,6 +26,9 @@ final class BridgeHook {
 
     static native boolean hasActivity();
 
+    /** Binds the activity again, as launching does. */
+    static native void bindActivity();
+
     static native long applicationAddress();
 
     static native int frameCount();

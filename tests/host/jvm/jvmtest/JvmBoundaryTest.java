@@ -10,6 +10,7 @@ import java.util.Arrays;
 import java.util.Comparator;
 import java.util.List;
 import java.util.concurrent.Callable;
+import java.util.function.Supplier;
 import java.util.stream.Stream;
 
 /**
@@ -67,13 +68,15 @@ public final class JvmBoundaryTest {
             case "secondInit" -> secondInit();
             case "inputAndLifecycle" -> inputAndLifecycle();
             case "answerOffTheGlThread" -> answerOffTheGlThread();
+            case "noActivityObject" -> noActivityObject();
             default -> fail("unknown case " + name);
         }
     }
 
-    // Launching binds the activity once through its static getActivity.
+    // Launching binds the activity once through its static getActivity; the title then hides the
+    // banner.
     private void boundAtLaunch() throws Exception {
-        expect(activity.takeCalls(), List.of("getActivity()"), "calls at launch");
+        expect(activity.takeCalls(), List.of("getActivity()", "hideAdmob()"), "calls at launch");
         expect(gl(BridgeHook::hasActivity), true, "bridge holds the activity");
         expect(gl(BridgeHook::applicationAddress) != 0L, true, "application object made");
     }
@@ -212,6 +215,45 @@ public final class JvmBoundaryTest {
         activity.runFrames(1);
         expect(gl(BridgeHook::answerCount), 1, "delivered with the next frame");
         expect(gl(BridgeHook::lastAnswer), "from elsewhere", "text");
+    }
+
+    // Without an activity object (getActivity returned null or threw) requests fail with the empty
+    // text on the next frame, and other calls are dropped; nothing reaches Java.
+    private void noActivityObject() throws Exception {
+        List<Supplier<Object>> lookups = List.of(() -> null, () -> {
+            throw new IllegalStateException("no activity yet");
+        });
+        List<String> boundLogs = List.of("java activity not bound: " + ACTIVITY
+                + ".getActivity gave no object");
+        List<List<String>> bindLogs = List.of(boundLogs,
+                List.of("jni: getActivity threw an exception", boundLogs.get(0)));
+        for (int i = 0; i < lookups.size(); ++i) {
+            String way = i == 0 ? "null: " : "throws: ";
+            activity.lookUpActivityWith(lookups.get(i));
+            gl(BridgeHook::takeLog);
+            gl(() -> { BridgeHook.bindActivity(); return null; });
+            expect(gl(BridgeHook::hasActivity), false, way + "no activity bound");
+            expect(Arrays.asList(gl(BridgeHook::takeLog)), bindLogs.get(i), way + "bind log");
+            activity.takeCalls();
+
+            int answers = gl(BridgeHook::answerCount);
+            int url = gl(() -> BridgeHook.requestURL("http://s/a"));
+            int page = gl(() -> BridgeHook.openWebView("http://s/b"));
+            gl(() -> { BridgeHook.callSimple("myVibrate"); return null; });
+            expect(activity.takeCalls(), List.of(), way + "calls reaching Java");
+            expect(Arrays.asList(gl(BridgeHook::takeLog)), List.of(
+                    "java call dropped: no activity object; request " + url + " fails on the next frame",
+                    "java call dropped: no activity object; request " + page + " fails on the next frame",
+                    "callJava_simple : myVibrate", "java call dropped: no activity object"),
+                    way + "request log");
+            expect(gl(BridgeHook::answerCount), answers, way + "nothing answered before the next frame");
+
+            activity.runFrames(1);
+            expect(gl(BridgeHook::answerCount), answers + 2, way + "both answered");
+            expect(gl(BridgeHook::lastAnswer), "", way + "with the empty text");
+            expect(gl(() -> BridgeHook.isPending(url)) || gl(() -> BridgeHook.isPending(page)), false,
+                    way + "still pending");
+        }
     }
 
     private <T> T gl(Callable<T> work) throws Exception { return activity.onGlThread(work); }

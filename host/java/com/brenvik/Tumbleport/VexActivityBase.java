@@ -9,6 +9,7 @@ import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.TimeUnit;
 import java.util.function.Function;
+import java.util.function.Supplier;
 
 /**
  * The application's activity as the native library sees it, for running the library in a plain
@@ -25,6 +26,7 @@ public class VexActivityBase {
             Executors.newSingleThreadExecutor(r -> new Thread(r, "GLThread"));
     private Function<String, String> urlAnswers = url -> "";
     private Function<String, String> pageAnswers = url -> "";
+    private Supplier<Object> activityLookup = () -> this;
 
     /** Loads the library at `libraryPath` and becomes the activity it talks to. */
     public VexActivityBase(String libraryPath) {
@@ -36,7 +38,7 @@ public class VexActivityBase {
 
     public static Object getActivity() {
         current.record("getActivity()");
-        return current;
+        return current.activityLookup.get();
     }
 
     public void getDataFromURL(String url, int requestId) {
@@ -87,6 +89,9 @@ public class VexActivityBase {
     public void answerUrlsWith(Function<String, String> answers) { urlAnswers = answers; }
 
     public void answerPagesWith(Function<String, String> answers) { pageAnswers = answers; }
+
+    /** What getActivity gives the library (this activity by default); it may also throw. */
+    public void lookUpActivityWith(Supplier<Object> lookup) { activityLookup = lookup; }
 
     /** The GL surface is there (again): the renderer's initialisation, on the GL thread. */
     public void surfaceCreated(int width, int height) throws Exception {

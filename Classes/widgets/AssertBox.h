@@ -1,0 +1,5 @@
+#pragma once
+
+// A programming error: shows the native "Assert error" box with the text
+// "<source> function:<operation> line:<line>", and the caller goes on.
+void showAssertBox(const char* source, const char* operation, int line);

@@ -1,0 +1,200 @@
+#include "answers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace tpserver {
+namespace {
+
+// Nicknames the server keeps for itself, compared without regard to case.
+const char* const kReservedNicknames[] = {"admin",  "administrator", "root",  "server",
+                                          "system", "moderator",     "guest", "null"};
+constexpr size_t kMaxNicknameBytes = 64;
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+}
+
+// Well-formed UTF-8 without control characters.
+bool isPrintableUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        size_t length = c < 0x80           ? 1
+                        : (c >> 5) == 0x6  ? 2
+                        : (c >> 4) == 0xE  ? 3
+                        : (c >> 3) == 0x1E ? 4
+                                           : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        if (length == 1 && (c < 0x20 || c == 0x7f)) return false;
+        uint32_t code = length == 1 ? c : c & (0x7f >> length);
+        for (size_t k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string flagCell(const std::string& flag) {
+    if (!isFlagCode(flag)) return "<td class=\"flag\"></td>";
+    return "<td class=\"flag\"><img src=\"flags/" + flag + ".png\" alt=\"" + flag + "\"></td>";
+}
+
+std::string nickText(const std::string& nick) {
+    return nick.empty() ? "<i>no name</i>" : htmlEscape(nick);
+}
+
+const char* const kStyle =
+    "body{margin:0;padding:6px;font:13px/1.3 sans-serif;background:#0b1030;color:#e8ecff}"
+    "h1{font-size:15px;margin:0 0 4px}p{margin:2px 0 6px}"
+    "table{border-collapse:collapse;width:100%}"
+    "td,th{padding:2px 4px;text-align:left}th{color:#9fb0ff;font-weight:normal}"
+    "td.score,th.score{text-align:right}tr.self{background:#2f4aa8;font-weight:bold}"
+    "td.flag img{width:24px;height:16px;image-rendering:pixelated;vertical-align:middle}"
+    ".medals span{margin-right:8px}";
+
+std::string page(const std::string& title, int64_t myRank, const std::string& body) {
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<meta name=\"" +
+           std::string(kAnswerMeta) + "\" content=\"myRank=" + std::to_string(myRank) +
+           "\">\n<meta name=\"viewport\" content=\"width=device-width\">\n<title>" + title +
+           "</title>\n<style>" + kStyle + "</style></head>\n<body>\n" + body + "</body></html>\n";
+}
+
+std::string scoreTable(const std::vector<ScoreRow>& rows, int64_t selfId) {
+    std::string html =
+        "<table>\n<tr><th>#</th><th></th><th>name</th><th class=\"score\">score</th>"
+        "<th class=\"score\">round</th></tr>\n";
+    for (const ScoreRow& row : rows) {
+        html += row.memberId == selfId ? "<tr class=\"self\">" : "<tr>";
+        html += "<td>" + std::to_string(row.rank) + "</td>" + flagCell(row.flag) + "<td>" +
+                nickText(row.nick) + "</td><td class=\"score\">" + std::to_string(row.score) +
+                "</td><td class=\"score\">" + std::to_string(row.round) + "</td></tr>\n";
+    }
+    if (rows.empty()) html += "<tr><td colspan=\"5\">No scores yet.</td></tr>\n";
+    return html + "</table>\n";
+}
+
+std::string rankLine(int64_t myRank) {
+    return myRank > 0 ? "<p class=\"rank\">Your rank: " + std::to_string(myRank) + "</p>\n"
+                      : "<p class=\"rank\">No score yet.</p>\n";
+}
+
+}  // namespace
+
+std::optional<IdCode> nicknameProblem(const std::string& nick) {
+    if (nick.empty()) return IdCode::nickEmpty;
+    if (nick.size() > kMaxNicknameBytes || !isPrintableUtf8(nick)) return IdCode::nickRefused;
+    std::string folded = lower(nick);
+    for (const char* word : kReservedNicknames) {
+        if (folded == word) return IdCode::nickRefused;
+    }
+    return std::nullopt;
+}
+
+bool isFlagCode(std::string_view code) {
+    return !code.empty() && code.size() <= 16 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+std::string htmlEscape(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string jsonEscape(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string communicationAnswer(const StationPlace& place) {
+    return "myRank=" + std::to_string(place.myRank) + "&allUser=" + std::to_string(place.allUser) +
+           "&readyUser=" + std::to_string(place.readyUser);
+}
+
+std::string startPage(const std::optional<Member>& member, int64_t myRank,
+                      const std::vector<ScoreRow>& top) {
+    std::string body = "<h1>Unlimited ranking</h1>\n";
+    if (member) {
+        body += "<p class=\"member\">" + nickText(member->nick) + "</p>\n" + rankLine(myRank);
+        const char* names[] = {"gold", "silver", "bronze", "top ten"};
+        body += "<p class=\"medals\">";
+        for (int i = 0; i < 4; ++i)
+            body += "<span>" + std::string(names[i]) + " " + std::to_string(member->medals[i]) +
+                    "</span>";
+        body += "</p>\n";
+    }
+    return page("Start", myRank, body + scoreTable(top, member ? member->id : 0));
+}
+
+std::string rankPage(int64_t memberId, int64_t myRank, const std::vector<ScoreRow>& rows) {
+    return page("Ranking", myRank,
+                "<h1>Unlimited ranking</h1>\n" + rankLine(myRank) + scoreTable(rows, memberId));
+}
+
+std::string stationJson(int32_t station, const StationPlace& counts,
+                        const std::vector<StationRow>& rows) {
+    std::string json = "{\"station\":" + std::to_string(station) +
+                       ",\"allUser\":" + std::to_string(counts.allUser) +
+                       ",\"readyUser\":" + std::to_string(counts.readyUser) + ",\"ranking\":[";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        json += (i ? "," : "") + std::string("{\"rank\":") + std::to_string(rows[i].rank) +
+                ",\"nick\":\"" + jsonEscape(rows[i].nick) + "\",\"flag\":\"" +
+                jsonEscape(rows[i].flag) + "\"}";
+    }
+    return json + "]}\n";
+}
+
+std::string unlimitedJson(const std::vector<ScoreRow>& rows) {
+    std::string json = "{\"ranking\":[";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        json += (i ? "," : "") + std::string("{\"rank\":") + std::to_string(rows[i].rank) +
+                ",\"nick\":\"" + jsonEscape(rows[i].nick) + "\",\"flag\":\"" +
+                jsonEscape(rows[i].flag) + "\",\"score\":" + std::to_string(rows[i].score) +
+                ",\"round\":" + std::to_string(rows[i].round) + "}";
+    }
+    return json + "]}\n";
+}
+
+}  // namespace tpserver

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace tpserver {
+
+struct ServerConfig {
+    std::string listen = "127.0.0.1";
+    int port = 8765;           // 0: any free port
+    std::string databasePath;  // SQLite file (the default back end)
+    std::string postgres;      // a libpq connection string; used instead of the file when set
+    std::string key;           // the cipher key; empty: the shared cipher key setting
+    // Receives one line per request: time, path, status, microseconds. Standard error when
+    // unset. Never given the key or a query.
+    std::function<void(const std::string&)> log;
+};
+
+// The score server: its storage, its routes and an HTTP listener. A program runs it with
+// serve(); a host that embeds it calls start() and stop(), which run it on a thread of its own.
+class ScoreServer {
+  public:
+    // Opens the storage (creating the schema on first start) and binds the listening socket.
+    // Nothing, with the reason in `error`, when either fails.
+    static std::unique_ptr<ScoreServer> open(const ServerConfig& config, std::string* error);
+    ~ScoreServer();
+
+    int port() const;
+    // Answers requests until stop(); blocks.
+    void serve();
+    void start();
+    void stop();
+
+  private:
+    struct Impl;
+    explicit ScoreServer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+    std::thread thread_;
+};
+
+}  // namespace tpserver

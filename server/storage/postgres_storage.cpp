@@ -1,0 +1,533 @@
+// The shared back end: PostgreSQL through libpq, for several server processes on one database.
+// Each server thread borrows a connection from a small pool; every statement is prepared on each
+// connection when it opens. The station report, the hot path, is one call of a server-side
+// function; the rest are short transactions whose locks are always taken in the same order
+// (member row first, then stations or ranking nodes in ascending order).
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "score_tree.h"
+#include "storage.h"
+
+namespace tpserver {
+namespace {
+
+const char* const kSchema = R"sql(
+SELECT pg_advisory_xact_lock(7215011);
+CREATE TABLE IF NOT EXISTS members (
+  id BIGSERIAL PRIMARY KEY,
+  nick TEXT UNIQUE,
+  flag TEXT NOT NULL DEFAULT '',
+  station INTEGER NOT NULL DEFAULT 0,
+  max_round INTEGER NOT NULL DEFAULT 0,
+  medal1 BIGINT NOT NULL DEFAULT 0, medal2 BIGINT NOT NULL DEFAULT 0,
+  medal3 BIGINT NOT NULL DEFAULT 0, medal4 BIGINT NOT NULL DEFAULT 0,
+  rank_key BIGINT,
+  best_round INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS members_by_rank ON members (rank_key, id) WHERE rank_key IS NOT NULL;
+CREATE TABLE IF NOT EXISTS stations (
+  station INTEGER PRIMARY KEY,
+  arrivals BIGINT NOT NULL DEFAULT 0,
+  present BIGINT NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS arrivals (
+  station INTEGER NOT NULL,
+  member_id BIGINT NOT NULL,
+  ordinal BIGINT NOT NULL,
+  PRIMARY KEY (station, member_id),
+  UNIQUE (station, ordinal));
+CREATE TABLE IF NOT EXISTS score_tree (node BIGINT PRIMARY KEY, count BIGINT NOT NULL);
+CREATE OR REPLACE FUNCTION tp_arrive(m BIGINT, s INTEGER, r INTEGER)
+RETURNS TABLE (my_rank BIGINT, all_user BIGINT, ready_user BIGINT) LANGUAGE plpgsql AS $$
+DECLARE
+  cur INTEGER;
+  highest INTEGER;
+  ord BIGINT;
+BEGIN
+  SELECT mb.station, mb.max_round INTO cur, highest FROM members mb WHERE mb.id = m FOR UPDATE;
+  IF NOT FOUND THEN RETURN; END IF;
+  SELECT a.ordinal INTO ord FROM arrivals a WHERE a.station = s AND a.member_id = m;
+  IF ord IS NULL OR cur <> s THEN
+    INSERT INTO stations (station) VALUES (s) ON CONFLICT DO NOTHING;
+    PERFORM 1 FROM stations st WHERE st.station IN (s, cur) ORDER BY st.station FOR UPDATE;
+    IF ord IS NULL THEN
+      UPDATE stations st SET arrivals = st.arrivals + 1 WHERE st.station = s
+        RETURNING st.arrivals INTO ord;
+      INSERT INTO arrivals (station, member_id, ordinal) VALUES (s, m, ord);
+    END IF;
+    IF cur <> s THEN
+      UPDATE stations st SET present = st.present + 1 WHERE st.station = s;
+      UPDATE stations st SET present = st.present - 1 WHERE st.station = cur;
+    END IF;
+  END IF;
+  IF cur <> s OR r > highest THEN
+    UPDATE members mb SET station = s, max_round = greatest(mb.max_round, r) WHERE mb.id = m;
+  END IF;
+  RETURN QUERY SELECT ord, st.arrivals, st.present FROM stations st WHERE st.station = s;
+END $$;
+)sql";
+
+const char* const kMemberColumns =
+    "id, coalesce(nick, ''), flag, max_round, medal1, medal2, medal3, medal4";
+const char* const kRowColumns = "id, coalesce(nick, ''), flag, -rank_key, best_round";
+
+struct Prepared {
+    const char* name;
+    std::string sql;
+};
+
+const std::vector<Prepared>& preparedStatements() {
+    static const std::vector<Prepared> all = {
+        {"begin", "BEGIN"},
+        {"commit", "COMMIT"},
+        {"rollback", "ROLLBACK"},
+        {"join",
+         "INSERT INTO members (nick, flag) VALUES ($1, $2) ON CONFLICT (nick) DO NOTHING "
+         "RETURNING id"},
+        {"joinNoNick", "INSERT INTO members (nick, flag) VALUES (NULL, $1) RETURNING id"},
+        {"nickOwner", "SELECT id FROM members WHERE nick = $1"},
+        {"lockMember", "SELECT rank_key FROM members WHERE id = $1 FOR UPDATE"},
+        {"updateIdentity", "UPDATE members SET nick = $1, flag = $2 WHERE id = $3"},
+        {"memberById", std::string("SELECT ") + kMemberColumns + " FROM members WHERE id = $1"},
+        {"arrive", "SELECT my_rank, all_user, ready_user FROM tp_arrive($1, $2, $3)"},
+        {"stationRow", "SELECT arrivals, present FROM stations WHERE station = $1"},
+        {"stationTop",
+         "SELECT a.ordinal, m.id, coalesce(m.nick, ''), m.flag FROM arrivals a "
+         "JOIN members m ON m.id = a.member_id WHERE a.station = $1 "
+         "ORDER BY a.ordinal LIMIT $2"},
+        {"memberScore", "SELECT rank_key FROM members WHERE id = $1"},
+        {"setMemberScore", "UPDATE members SET rank_key = $1, best_round = $2 WHERE id = $3"},
+        {"addMedal",
+         "UPDATE members SET medal1 = medal1 + ($2 = 1)::int, medal2 = medal2 + ($2 = 2)::int, "
+         "medal3 = medal3 + ($2 = 3)::int, medal4 = medal4 + ($2 = 4)::int WHERE id = $1"},
+        {"treeAdd",
+         "INSERT INTO score_tree (node, count) "
+         "SELECT n, d FROM unnest($1::bigint[], $2::bigint[]) AS c (n, d) ORDER BY n "
+         "ON CONFLICT (node) DO UPDATE SET count = score_tree.count + excluded.count"},
+        {"countAbove",
+         "SELECT coalesce((SELECT count FROM score_tree WHERE node = $1), 0) - "
+         "coalesce((SELECT sum(count) FROM score_tree WHERE node = ANY($2::bigint[])), 0)"},
+        {"unlimitedTop", std::string("SELECT ") + kRowColumns +
+                             " FROM members WHERE rank_key IS NOT NULL "
+                             "ORDER BY rank_key, id LIMIT $1"},
+        {"above", std::string("SELECT ") + kRowColumns +
+                      " FROM members WHERE rank_key IS NOT NULL AND (rank_key, id) < ($1, $2) "
+                      "ORDER BY rank_key DESC, id DESC LIMIT $3"},
+        {"below", std::string("SELECT ") + kRowColumns +
+                      " FROM members WHERE rank_key IS NOT NULL AND (rank_key, id) >= ($1, $2) "
+                      "ORDER BY rank_key, id LIMIT $3"},
+    };
+    return all;
+}
+
+// A statement parameter in text form; nothing is SQL NULL.
+using Param = std::optional<std::string>;
+Param param(int64_t v) {
+    return std::to_string(v);
+}
+Param param(const std::string& v) {
+    return v;
+}
+
+std::string arrayText(const std::vector<int64_t>& values) {
+    std::string text = "{";
+    for (size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + std::to_string(values[i]);
+    return text + "}";
+}
+
+class Result {
+  public:
+    explicit Result(PGresult* r) : r_(r) {}
+    ~Result() { PQclear(r_); }
+    Result(Result&& o) noexcept : r_(std::exchange(o.r_, nullptr)) {}
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+
+    bool ok() const {
+        ExecStatusType s = PQresultStatus(r_);
+        return s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK;
+    }
+    std::string sqlState() const {
+        const char* state = r_ ? PQresultErrorField(r_, PG_DIAG_SQLSTATE) : nullptr;
+        return state ? state : "";
+    }
+    // A fault another attempt may not have: a deadlock or a serialisation failure.
+    bool retryable() const { return sqlState() == "40001" || sqlState() == "40P01"; }
+    int rows() const { return PQntuples(r_); }
+    int64_t integer(int row, int column) const {
+        return std::strtoll(PQgetvalue(r_, row, column), nullptr, 10);
+    }
+    bool isNull(int row, int column) const { return PQgetisnull(r_, row, column); }
+    std::string text(int row, int column) const {
+        return std::string(PQgetvalue(r_, row, column), size_t(PQgetlength(r_, row, column)));
+    }
+
+  private:
+    PGresult* r_;
+};
+
+// One pooled connection, borrowed for one storage call.
+class Session {
+  public:
+    explicit Session(PGconn* c) : c_(c) {}
+
+    Result exec(const char* name, const std::vector<Param>& params = {}) {
+        std::vector<const char*> values;
+        for (const Param& p : params) values.push_back(p ? p->c_str() : nullptr);
+        return Result(
+            PQexecPrepared(c_, name, int(values.size()), values.data(), nullptr, nullptr, 0));
+    }
+    // The status a failed result stands for: a lost connection is `busy` (the database cannot
+    // be reached), anything else `failed`.
+    StoreStatus statusOf(const Result&) const {
+        return PQstatus(c_) == CONNECTION_OK ? StoreStatus::failed : StoreStatus::busy;
+    }
+
+  private:
+    PGconn* c_;
+};
+
+Member memberFrom(const Result& r) {
+    Member m;
+    m.id = r.integer(0, 0);
+    m.nick = r.text(0, 1);
+    m.flag = r.text(0, 2);
+    m.maxRound = int32_t(r.integer(0, 3));
+    for (int i = 0; i < 4; ++i) m.medals[i] = r.integer(0, 4 + i);
+    return m;
+}
+
+std::vector<ScoreRow> scoreRowsFrom(const Result& r) {
+    std::vector<ScoreRow> rows;
+    for (int i = 0; i < r.rows(); ++i)
+        rows.push_back({0, r.integer(i, 0), r.text(i, 1), r.text(i, 2), r.integer(i, 3),
+                        int32_t(r.integer(i, 4))});
+    return rows;
+}
+
+class PostgresStorage final : public Storage {
+  public:
+    explicit PostgresStorage(std::string conninfo) : conninfo_(std::move(conninfo)) {}
+    ~PostgresStorage() override {
+        for (PGconn* c : idle_) PQfinish(c);
+    }
+
+    bool open(std::string* error);
+
+    Stored<int64_t> join(const std::string& nick, const std::string& flag) override;
+    Stored<IdentityOutcome> setIdentity(int64_t member, const std::string& nick,
+                                        const std::string& flag) override;
+    Stored<std::optional<Member>> member(int64_t id) override;
+    Stored<std::optional<StationPlace>> arrive(int64_t member, int32_t station,
+                                               int32_t maxRound) override;
+    Stored<StationPlace> stationCounts(int32_t station) override;
+    Stored<std::vector<StationRow>> stationTop(int32_t station, int limit) override;
+    Stored<std::optional<int64_t>> recordScore(int64_t member, int64_t score, int32_t round,
+                                               bool gameOver) override;
+    Stored<int64_t> unlimitedRank(int64_t member) override;
+    Stored<std::vector<ScoreRow>> unlimitedTop(int limit) override;
+    Stored<std::vector<ScoreRow>> unlimitedAround(int64_t member, int span) override;
+
+  private:
+    PGconn* connect(std::string* error);
+    // Runs `body` on a borrowed connection; nothing when no connection can be made.
+    template <class T, class Body>
+    Stored<T> withSession(Body&& body);
+    // Runs `body` in a transaction, once more after a deadlock or serialisation failure.
+    template <class T, class Body>
+    Stored<T> transaction(Body&& body);
+    Stored<int64_t> countAbove(Session& s, int64_t score);
+    Stored<std::vector<ScoreRow>> ranked(Session& s, std::vector<ScoreRow> rows);
+    Stored<std::vector<ScoreRow>> top(Session& s, int limit);
+
+    std::string conninfo_;
+    std::mutex mutex_;
+    std::condition_variable available_;
+    std::vector<PGconn*> idle_;
+    size_t open_ = 0;
+    size_t maxOpen_ = std::max(4u, std::thread::hardware_concurrency() * 2);
+};
+
+PGconn* PostgresStorage::connect(std::string* error) {
+    PGconn* c = PQconnectdb(conninfo_.c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        if (error) *error = PQerrorMessage(c);
+        PQfinish(c);
+        return nullptr;
+    }
+    for (const Prepared& p : preparedStatements()) {
+        Result r(PQprepare(c, p.name, p.sql.c_str(), 0, nullptr));
+        if (!r.ok()) {
+            if (error) *error = PQerrorMessage(c);
+            PQfinish(c);
+            return nullptr;
+        }
+    }
+    return c;
+}
+
+bool PostgresStorage::open(std::string* error) {
+    PGconn* c = PQconnectdb(conninfo_.c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        *error = PQerrorMessage(c);
+        PQfinish(c);
+        return false;
+    }
+    // The schema goes in as one transaction, serialised between processes that start together.
+    Result schema(PQexec(c, (std::string("BEGIN;") + kSchema + "COMMIT;").c_str()));
+    bool created = schema.ok();
+    if (!created) *error = PQerrorMessage(c);
+    PQfinish(c);
+    if (!created) return false;
+    PGconn* first = connect(error);
+    if (!first) return false;
+    idle_.push_back(first);
+    open_ = 1;
+    return true;
+}
+
+template <class T, class Body>
+Stored<T> PostgresStorage::withSession(Body&& body) {
+    PGconn* c = nullptr;
+    {
+        std::unique_lock lock(mutex_);
+        available_.wait(lock, [&] { return !idle_.empty() || open_ < maxOpen_; });
+        if (!idle_.empty()) {
+            c = idle_.back();
+            idle_.pop_back();
+        } else {
+            ++open_;
+        }
+    }
+    if (!c || PQstatus(c) != CONNECTION_OK) {
+        if (c) PQfinish(c);
+        c = connect(nullptr);
+    }
+    if (!c) {
+        std::lock_guard lock(mutex_);
+        --open_;
+        available_.notify_one();
+        return Stored<T>::failure(StoreStatus::busy);
+    }
+    Session session(c);
+    Stored<T> result = body(session);
+    std::lock_guard lock(mutex_);
+    idle_.push_back(c);
+    available_.notify_one();
+    return result;
+}
+
+template <class T, class Body>
+Stored<T> PostgresStorage::transaction(Body&& body) {
+    return withSession<T>([&](Session& s) {
+        Stored<T> result;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Result begin = s.exec("begin");
+            if (!begin.ok()) return Stored<T>::failure(s.statusOf(begin));
+            bool retry = false;
+            result = body(s, retry);
+            if (result.ok()) {
+                Result commit = s.exec("commit");
+                if (commit.ok()) return result;
+                result = Stored<T>::failure(s.statusOf(commit));
+                retry = commit.retryable();
+            }
+            s.exec("rollback");
+            if (!retry) break;
+        }
+        return result;
+    });
+}
+
+// Inside a transaction body: returns the failure of a result that did not succeed, marking
+// whether the transaction may be tried again.
+#define TP_CHECK(result, retry, T)                     \
+    if (!(result).ok()) {                              \
+        (retry) = (result).retryable();                \
+        return Stored<T>::failure(s.statusOf(result)); \
+    }
+
+Stored<int64_t> PostgresStorage::join(const std::string& nick, const std::string& flag) {
+    return transaction<int64_t>([&](Session& s, bool& retry) {
+        if (!nick.empty()) {
+            Result r = s.exec("join", {param(nick), param(flag)});
+            TP_CHECK(r, retry, int64_t);
+            if (r.rows()) return Stored<int64_t>::success(r.integer(0, 0));
+        }
+        // No nickname, or another member's: the member joins without one.
+        Result r = s.exec("joinNoNick", {param(flag)});
+        TP_CHECK(r, retry, int64_t);
+        return Stored<int64_t>::success(r.integer(0, 0));
+    });
+}
+
+Stored<IdentityOutcome> PostgresStorage::setIdentity(int64_t member, const std::string& nick,
+                                                     const std::string& flag) {
+    using R = Stored<IdentityOutcome>;
+    return transaction<IdentityOutcome>([&](Session& s, bool& retry) {
+        Result lock = s.exec("lockMember", {param(member)});
+        TP_CHECK(lock, retry, IdentityOutcome);
+        if (lock.rows() == 0) return R::success(IdentityOutcome::unknownMember);
+        Result owner = s.exec("nickOwner", {param(nick)});
+        TP_CHECK(owner, retry, IdentityOutcome);
+        if (owner.rows() && owner.integer(0, 0) != member)
+            return R::success(IdentityOutcome::nickTaken);
+        Result update = s.exec("updateIdentity", {param(nick), param(flag), param(member)});
+        // Another member took the nickname since the check: the next attempt sees it.
+        if (update.sqlState() == "23505") {
+            retry = true;
+            return R::failure(StoreStatus::failed);
+        }
+        TP_CHECK(update, retry, IdentityOutcome);
+        return R::success(IdentityOutcome::updated);
+    });
+}
+
+Stored<std::optional<Member>> PostgresStorage::member(int64_t id) {
+    using R = Stored<std::optional<Member>>;
+    return withSession<std::optional<Member>>([&](Session& s) {
+        Result r = s.exec("memberById", {param(id)});
+        if (!r.ok()) return R::failure(s.statusOf(r));
+        return r.rows() ? R::success(memberFrom(r)) : R::success(std::nullopt);
+    });
+}
+
+Stored<std::optional<StationPlace>> PostgresStorage::arrive(int64_t member, int32_t station,
+                                                            int32_t maxRound) {
+    using R = Stored<std::optional<StationPlace>>;
+    return transaction<std::optional<StationPlace>>([&](Session& s, bool& retry) -> R {
+        Result r = s.exec("arrive", {param(member), param(station), param(maxRound)});
+        TP_CHECK(r, retry, std::optional<StationPlace>);
+        if (r.rows() == 0) return R::success({});
+        return R::success(StationPlace{r.integer(0, 0), r.integer(0, 1), r.integer(0, 2)});
+    });
+}
+
+Stored<StationPlace> PostgresStorage::stationCounts(int32_t station) {
+    using R = Stored<StationPlace>;
+    return withSession<StationPlace>([&](Session& s) {
+        Result r = s.exec("stationRow", {param(station)});
+        if (!r.ok()) return R::failure(s.statusOf(r));
+        return R::success(r.rows() ? StationPlace{0, r.integer(0, 0), r.integer(0, 1)}
+                                   : StationPlace{});
+    });
+}
+
+Stored<std::vector<StationRow>> PostgresStorage::stationTop(int32_t station, int limit) {
+    using R = Stored<std::vector<StationRow>>;
+    return withSession<std::vector<StationRow>>([&](Session& s) {
+        Result r = s.exec("stationTop", {param(station), param(limit)});
+        if (!r.ok()) return R::failure(s.statusOf(r));
+        std::vector<StationRow> rows;
+        for (int i = 0; i < r.rows(); ++i)
+            rows.push_back({r.integer(i, 0), r.integer(i, 1), r.text(i, 2), r.text(i, 3)});
+        return R::success(std::move(rows));
+    });
+}
+
+Stored<int64_t> PostgresStorage::countAbove(Session& s, int64_t score) {
+    Result r =
+        s.exec("countAbove", {param(score_tree::kRoot), arrayText(score_tree::prefixNodes(score))});
+    if (!r.ok()) return Stored<int64_t>::failure(s.statusOf(r));
+    return Stored<int64_t>::success(r.integer(0, 0));
+}
+
+Stored<std::optional<int64_t>> PostgresStorage::recordScore(int64_t member, int64_t score,
+                                                            int32_t round, bool gameOver) {
+    using T = std::optional<int64_t>;
+    using R = Stored<T>;
+    return transaction<T>([&](Session& s, bool& retry) -> R {
+        Result lock = s.exec("lockMember", {param(member)});
+        TP_CHECK(lock, retry, T);
+        if (lock.rows() == 0) return R::success({});
+        std::optional<int64_t> best;
+        if (!lock.isNull(0, 0)) best = -lock.integer(0, 0);
+        if (!best || score > *best) {
+            std::vector<int64_t> nodes, deltas;
+            for (auto [node, delta] : score_tree::replaceChanges(best, score)) {
+                nodes.push_back(node);
+                deltas.push_back(delta);
+            }
+            Result tree = s.exec("treeAdd", {arrayText(nodes), arrayText(deltas)});
+            TP_CHECK(tree, retry, T);
+            Result set = s.exec("setMemberScore", {param(-score), param(round), param(member)});
+            TP_CHECK(set, retry, T);
+            best = score;
+        }
+        Stored<int64_t> above = countAbove(s, score);
+        if (!above.ok()) return R::failure(above.status);
+        int64_t rank = above.value + 1 - (*best > score ? 1 : 0);
+        if (int medal = gameOver ? medalForRank(rank) : 0) {
+            Result add = s.exec("addMedal", {param(member), param(medal)});
+            TP_CHECK(add, retry, T);
+        }
+        return R::success(rank);
+    });
+}
+
+Stored<int64_t> PostgresStorage::unlimitedRank(int64_t member) {
+    return withSession<int64_t>([&](Session& s) {
+        Result r = s.exec("memberScore", {param(member)});
+        if (!r.ok()) return Stored<int64_t>::failure(s.statusOf(r));
+        if (r.rows() == 0 || r.isNull(0, 0)) return Stored<int64_t>::success(0);
+        Stored<int64_t> above = countAbove(s, -r.integer(0, 0));
+        if (above.ok()) above.value += 1;
+        return above;
+    });
+}
+
+Stored<std::vector<ScoreRow>> PostgresStorage::ranked(Session& s, std::vector<ScoreRow> rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0 && rows[i].score == rows[i - 1].score) {
+            rows[i].rank = rows[i - 1].rank;
+            continue;
+        }
+        Stored<int64_t> above = countAbove(s, rows[i].score);
+        if (!above.ok()) return Stored<std::vector<ScoreRow>>::failure(above.status);
+        rows[i].rank = above.value + 1;
+    }
+    return Stored<std::vector<ScoreRow>>::success(std::move(rows));
+}
+
+Stored<std::vector<ScoreRow>> PostgresStorage::top(Session& s, int limit) {
+    Result r = s.exec("unlimitedTop", {param(limit)});
+    if (!r.ok()) return Stored<std::vector<ScoreRow>>::failure(s.statusOf(r));
+    return ranked(s, scoreRowsFrom(r));
+}
+
+Stored<std::vector<ScoreRow>> PostgresStorage::unlimitedTop(int limit) {
+    return withSession<std::vector<ScoreRow>>([&](Session& s) { return top(s, limit); });
+}
+
+Stored<std::vector<ScoreRow>> PostgresStorage::unlimitedAround(int64_t member, int span) {
+    using R = Stored<std::vector<ScoreRow>>;
+    return withSession<std::vector<ScoreRow>>([&](Session& s) -> R {
+        Result key = s.exec("memberScore", {param(member)});
+        if (!key.ok()) return R::failure(s.statusOf(key));
+        if (key.rows() == 0 || key.isNull(0, 0)) return top(s, 2 * span + 1);
+        Param k = key.text(0, 0);
+        Result above = s.exec("above", {k, param(member), param(span)});
+        Result below = s.exec("below", {k, param(member), param(span + 1)});
+        if (!above.ok()) return R::failure(s.statusOf(above));
+        if (!below.ok()) return R::failure(s.statusOf(below));
+        std::vector<ScoreRow> rows = scoreRowsFrom(above), after = scoreRowsFrom(below);
+        std::reverse(rows.begin(), rows.end());
+        rows.insert(rows.end(), after.begin(), after.end());
+        return ranked(s, std::move(rows));
+    });
+}
+
+}  // namespace
+
+std::unique_ptr<Storage> openPostgresStorage(const std::string& conninfo, std::string* error) {
+    auto storage = std::make_unique<PostgresStorage>(conninfo);
+    if (!storage->open(error)) return nullptr;
+    return storage;
+}
+
+}  // namespace tpserver

@@ -1,0 +1,505 @@
+// The embedded back end: one SQLite file in write-ahead-log mode. SQLite lets one writer in at a
+// time anyway, so the server's threads share one connection under a lock; every statement is
+// prepared once when the file is opened.
+#include <sqlite3.h>
+
+#include <mutex>
+
+#include "score_tree.h"
+#include "storage.h"
+
+namespace tpserver {
+namespace {
+
+const char* const kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS members (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  nick TEXT UNIQUE,
+  flag TEXT NOT NULL DEFAULT '',
+  station INTEGER NOT NULL DEFAULT 0,
+  max_round INTEGER NOT NULL DEFAULT 0,
+  medal1 INTEGER NOT NULL DEFAULT 0, medal2 INTEGER NOT NULL DEFAULT 0,
+  medal3 INTEGER NOT NULL DEFAULT 0, medal4 INTEGER NOT NULL DEFAULT 0,
+  rank_key INTEGER,
+  best_round INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS members_by_rank ON members (rank_key, id) WHERE rank_key IS NOT NULL;
+CREATE TABLE IF NOT EXISTS stations (
+  station INTEGER PRIMARY KEY,
+  arrivals INTEGER NOT NULL DEFAULT 0,
+  present INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS arrivals (
+  station INTEGER NOT NULL,
+  member_id INTEGER NOT NULL,
+  ordinal INTEGER NOT NULL,
+  PRIMARY KEY (station, member_id)) WITHOUT ROWID;
+CREATE UNIQUE INDEX IF NOT EXISTS arrivals_in_order ON arrivals (station, ordinal);
+CREATE TABLE IF NOT EXISTS score_tree (node INTEGER PRIMARY KEY, count INTEGER NOT NULL);
+)sql";
+
+// The best score is kept negated (`rank_key`), so one ascending index orders the ranking by
+// score, best first, then by member number.
+const char* const kMemberColumns =
+    "id, coalesce(nick, ''), flag, max_round, medal1, medal2, medal3, medal4";
+const char* const kRowColumns = "id, coalesce(nick, ''), flag, -rank_key, best_round";
+
+StoreStatus statusOf(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? StoreStatus::busy
+                                                              : StoreStatus::failed;
+}
+
+// A prepared statement, kept for the life of the connection.
+class Statement {
+  public:
+    Statement(sqlite3* db, const std::string& sql) {
+        rc_ = sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool prepared() const { return rc_ == SQLITE_OK; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+  private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_ERROR;
+};
+
+// One run of a statement with its parameters bound in order; reset when it goes out of scope,
+// so no read stays open past its transaction.
+class Query {
+  public:
+    template <class... Args>
+    explicit Query(Statement& s, const Args&... args) : stmt_(s.get()) {
+        int i = 1;
+        (bind(i++, args), ...);
+    }
+    ~Query() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() { return rc_ = sqlite3_step(stmt_); }
+    bool row() { return step() == SQLITE_ROW; }
+    // The query's fault, once stepping has ended without SQLITE_DONE.
+    bool failed() const { return rc_ != SQLITE_DONE && rc_ != SQLITE_ROW; }
+    int rc() const { return rc_; }
+    int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+    bool isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+    std::string text(int column) const {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return p ? std::string(p, size_t(sqlite3_column_bytes(stmt_, column))) : std::string();
+    }
+
+  private:
+    void bind(int i, int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
+    void bind(int i, int32_t v) { sqlite3_bind_int64(stmt_, i, v); }
+    void bind(int i, const std::string& v) {
+        sqlite3_bind_text(stmt_, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    void bind(int i, std::nullptr_t) { sqlite3_bind_null(stmt_, i); }
+
+    sqlite3_stmt* stmt_;
+    int rc_ = SQLITE_DONE;
+};
+
+// Runs a statement that returns no rows; its status.
+template <class... Args>
+StoreStatus run(Statement& s, const Args&... args) {
+    Query q(s, args...);
+    int rc = q.step();
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? StoreStatus::ok : statusOf(rc);
+}
+
+Member memberFrom(const Query& q) {
+    Member m;
+    m.id = q.integer(0);
+    m.nick = q.text(1);
+    m.flag = q.text(2);
+    m.maxRound = int32_t(q.integer(3));
+    for (int i = 0; i < 4; ++i) m.medals[i] = q.integer(4 + i);
+    return m;
+}
+
+ScoreRow scoreRowFrom(const Query& q) {
+    return {0, q.integer(0), q.text(1), q.text(2), q.integer(3), int32_t(q.integer(4))};
+}
+
+class SqliteStorage final : public Storage {
+  public:
+    explicit SqliteStorage(sqlite3* db) : db_(db) {}
+    ~SqliteStorage() override {
+        statements_.reset();
+        sqlite3_close(db_);
+    }
+
+    bool prepare(std::string* error);
+
+    Stored<int64_t> join(const std::string& nick, const std::string& flag) override;
+    Stored<IdentityOutcome> setIdentity(int64_t member, const std::string& nick,
+                                        const std::string& flag) override;
+    Stored<std::optional<Member>> member(int64_t id) override;
+    Stored<std::optional<StationPlace>> arrive(int64_t member, int32_t station,
+                                               int32_t maxRound) override;
+    Stored<StationPlace> stationCounts(int32_t station) override;
+    Stored<std::vector<StationRow>> stationTop(int32_t station, int limit) override;
+    Stored<std::optional<int64_t>> recordScore(int64_t member, int64_t score, int32_t round,
+                                               bool gameOver) override;
+    Stored<int64_t> unlimitedRank(int64_t member) override;
+    Stored<std::vector<ScoreRow>> unlimitedTop(int limit) override;
+    Stored<std::vector<ScoreRow>> unlimitedAround(int64_t member, int span) override;
+
+  private:
+    struct Statements {
+        explicit Statements(sqlite3* db);
+        std::vector<Statement*> all();
+        Statement begin, commit, rollback;
+        Statement insertMember, nickOwner, updateIdentity, memberById;
+        Statement memberStation, setMemberStation, ensureStation, countArrival, insertArrival,
+            arrivalOrdinal, stationRow, movePresent, stationTop;
+        Statement memberScore, setMemberScore, addMedal, treeNode, treeAdd, unlimitedTop, above,
+            below;
+    };
+
+    // Runs `body` in one write transaction under the connection's lock: committed when it
+    // succeeds, rolled back otherwise.
+    template <class T, class Body>
+    Stored<T> transaction(Body&& body);
+    // Lock held: the number of scores above `score`, or a failure.
+    Stored<int64_t> countAbove(int64_t score);
+    StoreStatus replaceScore(std::optional<int64_t> from, int64_t to);
+    Stored<int64_t> rankOfMember(int64_t member);
+    Stored<std::vector<ScoreRow>> ranked(std::vector<ScoreRow> rows);
+
+    sqlite3* db_;
+    std::mutex mutex_;
+    std::unique_ptr<Statements> statements_;
+};
+
+SqliteStorage::Statements::Statements(sqlite3* db)
+    : begin(db, "BEGIN IMMEDIATE"),
+      commit(db, "COMMIT"),
+      rollback(db, "ROLLBACK"),
+      insertMember(db, "INSERT INTO members (nick, flag) VALUES (?, ?)"),
+      nickOwner(db, "SELECT id FROM members WHERE nick = ?"),
+      updateIdentity(db, "UPDATE members SET nick = ?, flag = ? WHERE id = ?"),
+      memberById(db, std::string("SELECT ") + kMemberColumns + " FROM members WHERE id = ?"),
+      memberStation(db, "SELECT station, max_round FROM members WHERE id = ?"),
+      setMemberStation(
+          db, "UPDATE members SET station = ?, max_round = max(max_round, ?) WHERE id = ?"),
+      ensureStation(db, "INSERT OR IGNORE INTO stations (station) VALUES (?)"),
+      countArrival(db,
+                   "UPDATE stations SET arrivals = arrivals + 1 WHERE station = ? "
+                   "RETURNING arrivals"),
+      insertArrival(db, "INSERT INTO arrivals (station, member_id, ordinal) VALUES (?, ?, ?)"),
+      arrivalOrdinal(db, "SELECT ordinal FROM arrivals WHERE station = ? AND member_id = ?"),
+      stationRow(db, "SELECT arrivals, present FROM stations WHERE station = ?"),
+      movePresent(db, "UPDATE stations SET present = present + ? WHERE station = ?"),
+      stationTop(db,
+                 "SELECT a.ordinal, m.id, coalesce(m.nick, ''), m.flag FROM arrivals a "
+                 "JOIN members m ON m.id = a.member_id WHERE a.station = ? "
+                 "ORDER BY a.ordinal LIMIT ?"),
+      memberScore(db, "SELECT rank_key FROM members WHERE id = ?"),
+      setMemberScore(db, "UPDATE members SET rank_key = ?, best_round = ? WHERE id = ?"),
+      addMedal(db,
+               "UPDATE members SET medal1 = medal1 + (?2 = 1), medal2 = medal2 + (?2 = 2), "
+               "medal3 = medal3 + (?2 = 3), medal4 = medal4 + (?2 = 4) WHERE id = ?1"),
+      treeNode(db, "SELECT count FROM score_tree WHERE node = ?"),
+      treeAdd(db,
+              "INSERT INTO score_tree (node, count) VALUES (?1, ?2) "
+              "ON CONFLICT (node) DO UPDATE SET count = count + ?2"),
+      unlimitedTop(db, std::string("SELECT ") + kRowColumns +
+                           " FROM members WHERE rank_key IS NOT NULL "
+                           "ORDER BY rank_key, id LIMIT ?"),
+      above(db, std::string("SELECT ") + kRowColumns +
+                    " FROM members WHERE rank_key IS NOT NULL AND (rank_key, id) < (?, ?) "
+                    "ORDER BY rank_key DESC, id DESC LIMIT ?"),
+      below(db, std::string("SELECT ") + kRowColumns +
+                    " FROM members WHERE rank_key IS NOT NULL AND (rank_key, id) >= (?, ?) "
+                    "ORDER BY rank_key, id LIMIT ?") {}
+
+std::vector<Statement*> SqliteStorage::Statements::all() {
+    return {&begin,          &commit,        &rollback,
+            &insertMember,   &nickOwner,     &updateIdentity,
+            &memberById,     &memberStation, &setMemberStation,
+            &ensureStation,  &countArrival,  &insertArrival,
+            &arrivalOrdinal, &stationRow,    &movePresent,
+            &stationTop,     &memberScore,   &setMemberScore,
+            &addMedal,       &treeNode,      &treeAdd,
+            &unlimitedTop,   &above,         &below};
+}
+
+bool SqliteStorage::prepare(std::string* error) {
+    const char* setup =
+        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;";
+    sqlite3_busy_timeout(db_, 5000);
+    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *error = sqlite3_errmsg(db_);
+        return false;
+    }
+    statements_ = std::make_unique<Statements>(db_);
+    for (Statement* s : statements_->all()) {
+        if (!s->prepared()) {
+            *error = sqlite3_errmsg(db_);
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class T, class Body>
+Stored<T> SqliteStorage::transaction(Body&& body) {
+    std::lock_guard lock(mutex_);
+    Statements& s = *statements_;
+    if (StoreStatus st = run(s.begin); st != StoreStatus::ok) return Stored<T>::failure(st);
+    Stored<T> result = body(s);
+    if (result.ok()) {
+        if (StoreStatus st = run(s.commit); st == StoreStatus::ok)
+            return result;
+        else
+            result = Stored<T>::failure(st);
+    }
+    run(s.rollback);
+    return result;
+}
+
+Stored<int64_t> SqliteStorage::join(const std::string& nick, const std::string& flag) {
+    return transaction<int64_t>([&](Statements& s) {
+        bool nickFree = false;
+        if (!nick.empty()) {
+            Query owner(s.nickOwner, nick);
+            nickFree = owner.step() == SQLITE_DONE;
+            if (owner.failed()) return Stored<int64_t>::failure(statusOf(owner.rc()));
+        }
+        StoreStatus st =
+            nickFree ? run(s.insertMember, nick, flag) : run(s.insertMember, nullptr, flag);
+        if (st != StoreStatus::ok) return Stored<int64_t>::failure(st);
+        return Stored<int64_t>::success(sqlite3_last_insert_rowid(db_));
+    });
+}
+
+Stored<IdentityOutcome> SqliteStorage::setIdentity(int64_t member, const std::string& nick,
+                                                   const std::string& flag) {
+    using R = Stored<IdentityOutcome>;
+    return transaction<IdentityOutcome>([&](Statements& s) {
+        {
+            Query owner(s.nickOwner, nick);
+            if (owner.row() && owner.integer(0) != member)
+                return R::success(IdentityOutcome::nickTaken);
+            if (owner.failed()) return R::failure(statusOf(owner.rc()));
+        }
+        if (StoreStatus st = run(s.updateIdentity, nick, flag, member); st != StoreStatus::ok)
+            return R::failure(st);
+        return R::success(sqlite3_changes(db_) ? IdentityOutcome::updated
+                                               : IdentityOutcome::unknownMember);
+    });
+}
+
+Stored<std::optional<Member>> SqliteStorage::member(int64_t id) {
+    using R = Stored<std::optional<Member>>;
+    std::lock_guard lock(mutex_);
+    Query q(statements_->memberById, id);
+    if (q.row()) return R::success(memberFrom(q));
+    return q.failed() ? R::failure(statusOf(q.rc())) : R::success(std::nullopt);
+}
+
+Stored<std::optional<StationPlace>> SqliteStorage::arrive(int64_t member, int32_t station,
+                                                          int32_t maxRound) {
+    using R = Stored<std::optional<StationPlace>>;
+    return transaction<std::optional<StationPlace>>([&](Statements& s) -> R {
+        int64_t current = 0, highest = 0;
+        {
+            Query q(s.memberStation, member);
+            if (!q.row()) return q.failed() ? R::failure(statusOf(q.rc())) : R::success({});
+            current = q.integer(0);
+            highest = q.integer(1);
+        }
+        StationPlace place;
+        {
+            Query q(s.arrivalOrdinal, station, member);
+            if (q.row()) place.myRank = q.integer(0);
+            if (q.failed()) return R::failure(statusOf(q.rc()));
+        }
+        if (place.myRank == 0) {
+            if (StoreStatus st = run(s.ensureStation, station); st != StoreStatus::ok)
+                return R::failure(st);
+            Query q(s.countArrival, station);
+            if (!q.row()) return R::failure(statusOf(q.rc()));
+            place.myRank = q.integer(0);
+            q.step();  // finishes the statement
+            if (StoreStatus st = run(s.insertArrival, station, member, place.myRank);
+                st != StoreStatus::ok)
+                return R::failure(st);
+        }
+        if (current != station) {
+            StoreStatus st = run(s.movePresent, 1, station);
+            if (st == StoreStatus::ok && current != 0) st = run(s.movePresent, -1, current);
+            if (st != StoreStatus::ok) return R::failure(st);
+        }
+        if (current != station || maxRound > highest) {
+            if (StoreStatus st = run(s.setMemberStation, station, maxRound, member);
+                st != StoreStatus::ok)
+                return R::failure(st);
+        }
+        Query q(s.stationRow, station);
+        if (!q.row()) return R::failure(statusOf(q.rc()));
+        place.allUser = q.integer(0);
+        place.readyUser = q.integer(1);
+        return R::success(place);
+    });
+}
+
+Stored<StationPlace> SqliteStorage::stationCounts(int32_t station) {
+    using R = Stored<StationPlace>;
+    std::lock_guard lock(mutex_);
+    Query q(statements_->stationRow, station);
+    if (q.row()) return R::success({0, q.integer(0), q.integer(1)});
+    return q.failed() ? R::failure(statusOf(q.rc())) : R::success({});
+}
+
+Stored<std::vector<StationRow>> SqliteStorage::stationTop(int32_t station, int limit) {
+    using R = Stored<std::vector<StationRow>>;
+    std::lock_guard lock(mutex_);
+    Query q(statements_->stationTop, station, limit);
+    std::vector<StationRow> rows;
+    while (q.row()) rows.push_back({q.integer(0), q.integer(1), q.text(2), q.text(3)});
+    return q.failed() ? R::failure(statusOf(q.rc())) : R::success(std::move(rows));
+}
+
+Stored<int64_t> SqliteStorage::countAbove(int64_t score) {
+    auto sumOf = [&](const std::vector<int64_t>& nodes) -> Stored<int64_t> {
+        int64_t sum = 0;
+        for (int64_t node : nodes) {
+            Query q(statements_->treeNode, node);
+            if (q.row()) sum += q.integer(0);
+            if (q.failed()) return Stored<int64_t>::failure(statusOf(q.rc()));
+        }
+        return Stored<int64_t>::success(sum);
+    };
+    Stored<int64_t> all = sumOf({score_tree::kRoot});
+    Stored<int64_t> atOrBelow = sumOf(score_tree::prefixNodes(score));
+    if (!all.ok()) return all;
+    if (!atOrBelow.ok()) return atOrBelow;
+    return Stored<int64_t>::success(all.value - atOrBelow.value);
+}
+
+StoreStatus SqliteStorage::replaceScore(std::optional<int64_t> from, int64_t to) {
+    for (auto [node, delta] : score_tree::replaceChanges(from, to)) {
+        if (StoreStatus st = run(statements_->treeAdd, node, delta); st != StoreStatus::ok)
+            return st;
+    }
+    return StoreStatus::ok;
+}
+
+Stored<std::optional<int64_t>> SqliteStorage::recordScore(int64_t member, int64_t score,
+                                                          int32_t round, bool gameOver) {
+    using R = Stored<std::optional<int64_t>>;
+    return transaction<std::optional<int64_t>>([&](Statements& s) -> R {
+        std::optional<int64_t> best;
+        {
+            Query q(s.memberScore, member);
+            if (!q.row()) return q.failed() ? R::failure(statusOf(q.rc())) : R::success({});
+            if (!q.isNull(0)) best = -q.integer(0);
+        }
+        if (!best || score > *best) {
+            StoreStatus st = replaceScore(best, score);
+            if (st == StoreStatus::ok) st = run(s.setMemberScore, -score, round, member);
+            if (st != StoreStatus::ok) return R::failure(st);
+            best = score;
+        }
+        Stored<int64_t> above = countAbove(score);
+        if (!above.ok()) return R::failure(above.status);
+        // The member's own best counts as "above" only when it beats this run.
+        int64_t rank = above.value + 1 - (*best > score ? 1 : 0);
+        if (int medal = gameOver ? medalForRank(rank) : 0) {
+            if (StoreStatus st = run(s.addMedal, member, medal); st != StoreStatus::ok)
+                return R::failure(st);
+        }
+        return R::success(rank);
+    });
+}
+
+Stored<int64_t> SqliteStorage::rankOfMember(int64_t member) {
+    Query q(statements_->memberScore, member);
+    if (!q.row())
+        return q.failed() ? Stored<int64_t>::failure(statusOf(q.rc()))
+                          : Stored<int64_t>::success(0);
+    if (q.isNull(0)) return Stored<int64_t>::success(0);
+    int64_t best = -q.integer(0);
+    Stored<int64_t> above = countAbove(best);
+    if (above.ok()) above.value += 1;
+    return above;
+}
+
+Stored<int64_t> SqliteStorage::unlimitedRank(int64_t member) {
+    std::lock_guard lock(mutex_);
+    return rankOfMember(member);
+}
+
+Stored<std::vector<ScoreRow>> SqliteStorage::ranked(std::vector<ScoreRow> rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0 && rows[i].score == rows[i - 1].score) {
+            rows[i].rank = rows[i - 1].rank;
+            continue;
+        }
+        Stored<int64_t> above = countAbove(rows[i].score);
+        if (!above.ok()) return Stored<std::vector<ScoreRow>>::failure(above.status);
+        rows[i].rank = above.value + 1;
+    }
+    return Stored<std::vector<ScoreRow>>::success(std::move(rows));
+}
+
+Stored<std::vector<ScoreRow>> SqliteStorage::unlimitedTop(int limit) {
+    std::lock_guard lock(mutex_);
+    std::vector<ScoreRow> rows;
+    Query q(statements_->unlimitedTop, limit);
+    while (q.row()) rows.push_back(scoreRowFrom(q));
+    if (q.failed()) return Stored<std::vector<ScoreRow>>::failure(statusOf(q.rc()));
+    return ranked(std::move(rows));
+}
+
+Stored<std::vector<ScoreRow>> SqliteStorage::unlimitedAround(int64_t member, int span) {
+    using R = Stored<std::vector<ScoreRow>>;
+    std::unique_lock lock(mutex_);
+    std::optional<int64_t> key;
+    {
+        Query q(statements_->memberScore, member);
+        if (q.row() && !q.isNull(0)) key = q.integer(0);
+        if (q.failed()) return R::failure(statusOf(q.rc()));
+    }
+    if (!key) {
+        lock.unlock();
+        return unlimitedTop(2 * span + 1);
+    }
+    std::vector<ScoreRow> rows;
+    {
+        Query q(statements_->above, *key, member, span);
+        while (q.row()) rows.insert(rows.begin(), scoreRowFrom(q));
+        if (q.failed()) return R::failure(statusOf(q.rc()));
+    }
+    Query q(statements_->below, *key, member, span + 1);
+    while (q.row()) rows.push_back(scoreRowFrom(q));
+    if (q.failed()) return R::failure(statusOf(q.rc()));
+    return ranked(std::move(rows));
+}
+
+}  // namespace
+
+std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error) {
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        *error = db ? sqlite3_errmsg(db) : "cannot open the database";
+        sqlite3_close(db);
+        return nullptr;
+    }
+    auto storage = std::make_unique<SqliteStorage>(db);
+    if (!storage->prepare(error)) return nullptr;
+    return storage;
+}
+
+}  // namespace tpserver
