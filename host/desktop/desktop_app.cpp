@@ -14,6 +14,7 @@
 #include "lifecycle.h"
 #include "screenshot.h"
 #include "sdl_audio.h"
+#include "sdl_quit.h"
 
 namespace desktop {
 namespace {
@@ -36,7 +37,7 @@ DesktopApp::~DesktopApp() {
     eng::audio().setBackend(nullptr);
     renderer_.reset();  // its GL objects go while the context still exists
     window_.reset();
-    if (sdlStarted_) SDL_Quit();
+    if (sdlStarted_) quitSdl();
 }
 
 bool DesktopApp::start(const std::function<eng::Ptr<eng::Scene>()>& firstScene) {
