@@ -13,16 +13,15 @@ struct Options {
     std::string dataDir;                        // where the key/value store lives; empty: default
     std::string language;                       // device language override; empty: the locale's
     bool mute = false;
-    std::string serverUrl;  // the score server's base address; empty: the setting's default
-    std::string
-        startScene;       // title, options, tutorial, lobby or play; empty: as the application does
-    int mode = 0;         // play mode for the first round (1 stage, 2 unlimited); 0: as stored
-    int round = 0;        // the first round to play; 0: as stored
-    bool gles = false;    // ask for OpenGL ES 2.0 rather than desktop GL
-    bool adSlot = false;  // draw a placeholder where the game's advertising banner would stand
-    int previewRound = 0;        // opens the field preview of this round when set
-    int previewMode = 0;         // its play mode (1 stage, 2 unlimited)
-    int previewMoves = 0;        // cells the preview climbs on its own first
+    std::string serverUrl;   // the score server's base address; empty: the setting's default
+    std::string startScene;  // title, options, tutorial, lobby or play; empty: as at launch
+    int mode = 0;            // play mode for the first round (1 stage, 2 unlimited); 0: as stored
+    int round = 0;           // the first round to play; 0: as stored
+    bool gles = false;       // ask for OpenGL ES 2.0 rather than desktop GL
+    bool adSlot = false;     // draw a placeholder where the game's advertising banner would stand
+    int previewRound = 0;    // opens the field preview of this round when set
+    int previewMode = 0;     // its play mode (1 stage, 2 unlimited)
+    int previewMoves = 0;    // cells the preview climbs on its own first
     std::string screenshotFile;  // written after the last frame when set
     int frames = 0;              // quit after this many frames; 0 runs until closed
 };
