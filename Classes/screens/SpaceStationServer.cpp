@@ -107,6 +107,8 @@ void SpaceStation::BVScoreFinishLoadCommunication(float) {
 }
 
 void SpaceStation::getOnlineID(std::string answer) {
+    // A sign-in answered after the player went on (exit, the garage) no longer starts a round.
+    if (stationState != kChoosing) return;
     if (answer.empty()) {
         showNetworkAlert();
         return;

@@ -321,6 +321,21 @@ TEST_F(SpaceStationTest, EverySignInCodeHasItsAlertAndEffect) {
     }
 }
 
+// A sign-in that is answered after the player chose exit leaves the lobby on its way to the title.
+TEST_F(SpaceStationTest, ASignInAnsweredAfterExitStartsNoRound) {
+    SpaceStation* lobby = enter(2, SpaceStation::kNewRun);
+    runUntil(lobby, SpaceStation::kChoosing);
+    tapMenu(lobby->startMenu);
+    tapMenu(lobby->exitMenu);
+    ASSERT_EQ(lobby->stationState, SpaceStation::kUndocking);
+    URLDelegator::getInstance()->sendDataFromURL("12", URLDelegator::getInstance()->lastId());
+    EXPECT_EQ(lobby->leaveAction, 0);
+    EXPECT_FALSE(store->joined);
+    runUntil(lobby, SpaceStation::kReplaced);
+    step();
+    EXPECT_NE(running<StartMenu>(), nullptr);
+}
+
 // The round score is counted into the run total in about three seconds; exit during the count
 // drops the round's score without counting it twice.
 TEST_F(SpaceStationTest, TheScoreCountTakesAboutThreeSecondsAndExitDropsTheRest) {
