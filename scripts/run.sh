@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs the program: the desktop window when a display is there,
-# otherwise the headless runner on the demo script (or on the script given). Set-up and build
-# output goes to standard error, so standard output carries the program's own output alone.
+# otherwise the headless runner on the demo script (in a fresh data folder) or on the script
+# given. Set-up and build output goes to standard error, so standard output carries the
+# program's own output alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -10,4 +11,10 @@ scripts/build.sh build >&2
 if [ $# -eq 0 ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec build/host/desktop/tumbleport
 fi
-exec build/host/headless/tumbleport-headless "${@:-host/headless/demo.script}"
+if [ $# -gt 0 ]; then
+    exec build/host/headless/tumbleport-headless "$@"
+fi
+# The demo begins as a first start does (no nickname yet), in a data folder of its own.
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+build/host/headless/tumbleport-headless --data "$data" host/headless/demo.script

@@ -21,7 +21,9 @@ for variant in normal asan; do
     echo "== $variant build ($dir)"
     scripts/build.sh "$dir" "${opts[@]}"
     echo "== $variant tests"
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    # Leaks are checked everywhere; the suppressions name system libraries only.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
 done
 

@@ -51,8 +51,9 @@ ScoreServer::~ScoreServer() {
 
 std::unique_ptr<ScoreServer> ScoreServer::open(const ServerConfig& config, std::string* error) {
     auto impl = std::make_unique<Impl>();
-    impl->storage = config.postgres.empty() ? openSqliteStorage(config.databasePath, error)
-                                            : openPostgresStorage(config.postgres, error);
+    impl->storage = config.postgres.empty()
+                        ? openSqliteStorage(config.databasePath, error, config.busyTimeoutMs)
+                        : openPostgresStorage(config.postgres, error);
     if (!impl->storage) return nullptr;
     const std::string& key = config.key.empty() ? ServerSettings::cipherKey() : config.key;
     impl->routes = std::make_unique<Routes>(*impl->storage, key);

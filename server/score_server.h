@@ -13,6 +13,7 @@ struct ServerConfig {
     std::string databasePath;  // SQLite file (the default back end)
     std::string postgres;      // a libpq connection string; used instead of the file when set
     std::string key;           // the cipher key; empty: the shared cipher key setting
+    int busyTimeoutMs = 5000;  // SQLite: the wait for another process's write lock
     // Receives one line per request: time, path, status, microseconds. Standard error when
     // unset. Never given the key or a query.
     std::function<void(const std::string&)> log;

@@ -6,7 +6,10 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "online/JNIBridge.h"
+#include "play/MainGame.h"
+#include "screens/OptionSetting.h"
 #include "screens/StartMenu.h"
+#include "screens/Tutorial.h"
 
 namespace {
 
@@ -19,6 +22,14 @@ GameApplication::SceneFactory& firstSceneFactory() {
 
 void GameApplication::setFirstSceneFactory(SceneFactory factory) {
     firstSceneFactory() = std::move(factory);
+}
+
+GameApplication::SceneFactory GameApplication::startSceneNamed(const std::string& name) {
+    if (name == "title") return StartMenu::startScene;
+    if (name == "options") return OptionSetting::optionScene;
+    if (name == "tutorial") return Tutorial::tutorialScene;
+    if (name == "play") return MainGame::mainGameScene;
+    return nullptr;
 }
 
 bool GameApplication::applicationDidFinishLaunching() {

@@ -216,13 +216,18 @@ void StartMenu::startPlay(int type) {
     } else if (store->joined) {
         singleStart("1");
     } else {
+        joinAsked = true;
         BVScore::sharedObject()->joinToScores(this, &StartMenu::singleStart);
     }
 }
 
 void StartMenu::singleStart(std::string answer) {
     eng::log::line("inner singleStart!!");
-    if (answer != "1") {
+    // "1" also means "already a member", but from the join request itself (no member number
+    // held yet) it is the server's first member number and is kept like any other.
+    bool firstMember = joinAsked && store->userDefaults->getInt("UNIQUEID") < 1;
+    joinAsked = false;
+    if (answer != "1" || firstMember) {
         if (!answer.empty()) {
             store->userDefaults->setInt("UNIQUEID", decimalValue(answer));
             store->userDefaults->flush();

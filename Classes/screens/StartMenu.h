@@ -93,6 +93,7 @@ class StartMenu : public eng::Layer {
     int pendingAction = 0;
     eng::Node* shuttleSprite = nullptr;  // owned as a child once the shuttle rises
     bool backKeyArmed = true;
+    bool joinAsked = false;  // the registration was asked of the score client
     // The registration may still be on its way when the title goes; its answer then finds no
     // entry.
     AnswerGuard answerGuard{this};

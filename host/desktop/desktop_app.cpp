@@ -14,6 +14,7 @@
 #include "lifecycle.h"
 #include "screenshot.h"
 #include "sdl_audio.h"
+#include "sdl_quit.h"
 
 namespace desktop {
 namespace {
@@ -36,7 +37,7 @@ DesktopApp::~DesktopApp() {
     eng::audio().setBackend(nullptr);
     renderer_.reset();  // its GL objects go while the context still exists
     window_.reset();
-    if (sdlStarted_) SDL_Quit();
+    if (sdlStarted_) quitSdl();
 }
 
 bool DesktopApp::start(const std::function<eng::Ptr<eng::Scene>()>& firstScene) {
@@ -52,7 +53,7 @@ bool DesktopApp::start(const std::function<eng::Ptr<eng::Scene>()>& firstScene) 
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     // A click that focuses the window is also a touch.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         eng::log::line(std::string("desktop: cannot start the video system: ") + SDL_GetError());
         return false;
     }

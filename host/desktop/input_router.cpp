@@ -2,8 +2,12 @@
 
 #include <SDL_keyboard.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/director.h"
 #include "engine/ime.h"
+#include "engine/text_field.h"
 
 namespace desktop {
 namespace {
@@ -18,7 +22,17 @@ bool keyboardAttached() {
 
 }  // namespace
 
+InputRouter::InputRouter() {
+    controllers_.setActions({
+        [this](eng::Vec2 unit) { game_.direction(unit); },
+        [this] { game_.confirm(); },
+        [] { eng::Director::instance().keypadDispatcher().dispatchBack(); },
+        [this] { game_.togglePause(); },
+    });
+}
+
 bool InputRouter::handle(const SDL_Event& event) {
+    if (controllers_.handle(event)) return true;
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -44,7 +58,9 @@ bool InputRouter::handle(const SDL_Event& event) {
             if (keyboardAttached()) eng::Ime::instance().insertText(event.text.text);
             return true;
         case SDL_TEXTEDITING:
-            // The input method shows its own composition; the result arrives as SDL_TEXTINPUT.
+            // What the input method is composing shows in the field; the result arrives as
+            // SDL_TEXTINPUT.
+            if (keyboardAttached()) eng::Ime::instance().setComposition(event.edit.text);
             return true;
         default:
             return false;
@@ -143,20 +159,40 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& e) {
     bool arrow = key == SDL_SCANCODE_UP || key == SDL_SCANCODE_DOWN || key == SDL_SCANCODE_LEFT ||
                  key == SDL_SCANCODE_RIGHT;
     if (typing && !arrow) return;
-    if (auto direction = swipeDirection(key)) swipes_.queue(*direction);
+    if (auto direction = swipeDirection(key)) {
+        game_.direction(*direction);
+        return;
+    }
+    if (!typing && (enter || key == SDL_SCANCODE_SPACE)) game_.confirm();
 }
 
 void InputRouter::syncTextInput() {
     bool wanted = keyboardAttached();
     if (wanted == bool(SDL_IsTextInputActive())) return;
     if (wanted) {
+        placeCandidateWindow();
         SDL_StartTextInput();
     } else {
         SDL_StopTextInput();
     }
 }
 
+void InputRouter::placeCandidateWindow() const {
+    auto* field = dynamic_cast<eng::TextField*>(eng::Ime::instance().attached());
+    if (!field) return;
+    eng::Director& director = eng::Director::instance();
+    auto toWindow = [&](eng::Vec2 local) {
+        return mapping_.viewToWindow(director.designToView(field->convertToWorldSpace(local)));
+    };
+    eng::Vec2 a = toWindow({0, 0});
+    eng::Vec2 b = toWindow({field->contentSize().width, field->contentSize().height});
+    SDL_Rect box{int(std::min(a.x, b.x)), int(std::min(a.y, b.y)), int(std::fabs(b.x - a.x)),
+                 int(std::fabs(b.y - a.y))};
+    SDL_SetTextInputRect(&box);
+}
+
 void InputRouter::beforeStep() {
+    controllers_.step();
     swipes_.step();
 }
 

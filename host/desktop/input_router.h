@@ -5,8 +5,10 @@
 #include <functional>
 #include <map>
 
+#include "controller_input.h"
 #include "engine/ref.h"
 #include "engine/touch.h"
+#include "game_input.h"
 #include "key_swipe.h"
 #include "view_mapping.h"
 
@@ -14,10 +16,15 @@ namespace desktop {
 
 // Turns SDL's input events into the engine's: the left mouse button is touch 0, every finger a
 // touch of its own (1 and up), the mouse wheel a wheel turn at the pointer, Escape the back key
-// (and Backspace, unless a text field has the keyboard), arrows, WASD and the keypad swipes,
-// typed text goes to the attached text field.
+// (and Backspace, unless a text field has the keyboard), arrows, WASD and the keypad swipes (on
+// the title left and right turn the carousel), Enter and Space tap the title's front button,
+// typed text and an input method's composition go to the attached text field. Game
+// controllers: the d-pad and the left stick are the eight directions, A is Enter, B the back
+// key, Start pauses and resumes a round.
 class InputRouter {
   public:
+    InputRouter();
+
     // How window points map into the view; updated whenever the window changes size.
     void setMapping(const ViewMapping& mapping) { mapping_ = mapping; }
     const ViewMapping& mapping() const { return mapping_; }
@@ -41,12 +48,16 @@ class InputRouter {
     void finger(const SDL_TouchFingerEvent& e);
     void keyDown(const SDL_KeyboardEvent& e);
     int freeFingerId() const;
+    // The input method's candidate window goes by the text field that has the keyboard.
+    void placeCandidateWindow() const;
 
     ViewMapping mapping_;
     std::function<void()> toggleFullscreen_;
     eng::Ptr<eng::Touch> mouse_;
     std::map<SDL_FingerID, eng::Ptr<eng::Touch>> fingers_;
     KeySwipePlayer swipes_;
+    GameInput game_{swipes_};
+    ControllerInput controllers_;
 };
 
 }  // namespace desktop

@@ -44,11 +44,11 @@ void KeySwipePlayer::step() {
     switch (phase_) {
         case Phase::Idle: {
             if (pending_.empty()) return;
-            eng::Vec2 direction = pending_.front();
+            Swipe swipe = pending_.front();
             pending_.pop_front();
-            end_ = kStart + direction * kLength;
+            end_ = swipe.end;
             touch_ = eng::make<eng::Touch>(kTouchId);
-            touch_->begin(director.designToView(kStart));
+            touch_->begin(director.designToView(swipe.start));
             phase_ = Phase::Began;
             touches.dispatch(eng::TouchPhase::Began, {touch_.get()});
             break;

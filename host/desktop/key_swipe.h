@@ -16,8 +16,9 @@ namespace desktop {
 std::optional<eng::Vec2> swipeDirection(SDL_Scancode key);
 
 // Plays key swipes as real touches through the director's touch dispatcher, one phase per
-// logic step: began at the start point, moved `kLength` design units in the direction, ended
-// there. Swipes asked for while one is playing follow it in order.
+// logic step: began at the start point, moved `kLength` design units in the direction (or as
+// far as asked), ended there; a swipe of length 0 is a tap. Swipes asked for while one is
+// playing follow it in order.
 class KeySwipePlayer {
   public:
     static constexpr float kLength = 40;
@@ -26,14 +27,20 @@ class KeySwipePlayer {
     // Distinct from the mouse (0) and from fingers (1 and up).
     static constexpr int kTouchId = 1000;
 
-    void queue(eng::Vec2 direction) { pending_.push_back(direction); }
+    void queue(eng::Vec2 direction) { queue(kStart, direction, kLength); }
+    void queue(eng::Vec2 start, eng::Vec2 direction, float length) {
+        pending_.push_back({start, start + direction * length});
+    }
     // Sends the next phase, if any. Call once before each logic step.
     void step();
     bool idle() const { return pending_.empty() && phase_ == Phase::Idle; }
 
   private:
     enum class Phase { Idle, Began, Moved };
-    std::deque<eng::Vec2> pending_;
+    struct Swipe {
+        eng::Vec2 start, end;
+    };
+    std::deque<Swipe> pending_;
     Phase phase_ = Phase::Idle;
     eng::Ptr<eng::Touch> touch_;
     eng::Vec2 end_;

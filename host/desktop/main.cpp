@@ -1,5 +1,7 @@
 // tumbleport: the desktop program. Opens a window and runs the game's application in it, with
 // the native activity standing in for the phone's; see --help for the options.
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -7,14 +9,14 @@
 
 #include "app/DBClass.h"
 #include "app/GameApplication.h"
-#include "demo/demo_scene.h"
 #include "desktop_activity.h"
 #include "desktop_app.h"
+#include "embedded_server.h"
 #include "engine/director.h"
+#include "engine/store.h"
 #include "lifecycle.h"
 #include "online/ServerSettings.h"
 #include "options.h"
-#include "play/MainGame.h"
 #include "preview/field_preview.h"
 
 int main(int argc, char** argv) {
@@ -29,19 +31,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!parsed.warning.empty()) std::cerr << "tumbleport: warning: " << parsed.warning << "\n";
-    if (!parsed.options.serverUrl.empty()) ServerSettings::setBaseAddress(parsed.options.serverUrl);
+    // The game talks to the server that --server (or TUMBLEPORT_SERVER_URL) names, or else to
+    // one of its own, in-process, keeping its database beside the game's store.
+    std::unique_ptr<tpserver::ScoreServer> scoreServer;
+    const char* serverFromEnv = std::getenv("TUMBLEPORT_SERVER_URL");
+    if (!parsed.options.serverUrl.empty()) {
+        ServerSettings::setBaseAddress(parsed.options.serverUrl);
+    } else if (!serverFromEnv || !*serverFromEnv) {
+        std::filesystem::path dataDir = parsed.options.dataDir.empty()
+                                            ? eng::KeyValueStore::defaultPath().parent_path()
+                                            : std::filesystem::path(parsed.options.dataDir);
+        scoreServer = desktop::startEmbeddedServer(dataDir.string());
+    }
     DBClass::setRandomSeed(parsed.options.seed);
-    // Until the title scene exists the application opens on the engine demo, on a round or on
-    // the field preview.
+    // The application opens on the title, unless the command line asks for another screen, a
+    // round at once or the field preview.
     const desktop::Options& options = parsed.options;
     if (options.previewRound)
         GameApplication::setFirstSceneFactory([&options] {
             return desktop::FieldPreview::scene(options.previewRound, options.previewMode,
                                                 options.previewMoves);
         });
-    else
-        GameApplication::setFirstSceneFactory(
-            options.startScene == "play" ? MainGame::mainGameScene : desktop::makeDemoScene);
+    else if (auto start = GameApplication::startSceneNamed(options.startScene))
+        GameApplication::setFirstSceneFactory(start);
 
     GameApplication game;
     desktop::lifecycle().didEnterBackground = [&game] { game.applicationDidEnterBackground(); };

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/GameApplication.h"
 #include "app/MyLocal.h"
 
 namespace desktop {
@@ -44,8 +45,10 @@ const char* usageText() {
            "  --data DIR          folder of the saved settings and progress\n"
            "  --lang CODE         language code (ja, de, en, es, fr, ko, zh_CN)\n"
            "  --mute              no sound\n"
-           "  --server URL        base address of the score server\n"
-           "  --start play        start a round at once (with --mode 1|2 and --round N)\n"
+           "  --server URL        base address of the score server (default: one of its own,\n"
+           "                      started in-process on loopback, data in the data folder)\n"
+           "  --start SCENE       open on title (default), options, tutorial, or play: a\n"
+           "                      round at once (with --mode 1|2 and --round N)\n"
            "  --gles              use OpenGL ES 2.0 rather than desktop OpenGL\n"
            "  --ad-slot           show where the game's advertising banner would stand\n"
            "  --field-preview ROUND MODE\n"
@@ -114,7 +117,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!parseInt(value, o.previewMoves) || o.previewMoves < 0 || o.previewMoves > 100000)
                 return fail("--preview-moves needs a number of cells from 0");
         } else if (arg == "--start") {
-            if (value != "play") return fail("--start knows only the scene play so far");
+            if (!GameApplication::startSceneNamed(value))
+                return fail("--start needs title, options, tutorial or play");
             o.startScene = value;
         } else if (arg == "--frames") {
             if (!parseInt(value, o.frames) || o.frames <= 0)

@@ -16,6 +16,11 @@ Vec2 ViewMapping::windowToView(Vec2 window) const {
             window.y * pixelsPerPointY_ - float(viewport_.y)};
 }
 
+Vec2 ViewMapping::viewToWindow(Vec2 view) const {
+    return {(view.x + float(viewport_.x)) / pixelsPerPointX_,
+            (view.y + float(viewport_.y)) / pixelsPerPointY_};
+}
+
 Vec2 ViewMapping::normalizedToView(Vec2 fraction) const {
     return {fraction.x * float(drawableWidth_) - float(viewport_.x),
             fraction.y * float(drawableHeight_) - float(viewport_.y)};

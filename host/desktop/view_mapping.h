@@ -19,6 +19,7 @@ class ViewMapping {
                 Size design);
 
     Vec2 windowToView(Vec2 window) const;
+    Vec2 viewToWindow(Vec2 view) const;
     // A point given as fractions of the window (SDL's finger coordinates).
     Vec2 normalizedToView(Vec2 fraction) const;
     const PixelRect& viewport() const { return viewport_; }

@@ -30,18 +30,6 @@ namespace {
 
 using namespace eng;
 
-// The scenes a run may start in, and how each is made.
-struct StartScene {
-    const char* name;
-    GameApplication::SceneFactory factory;
-};
-const StartScene kStartScenes[] = {
-    {"title", StartMenu::startScene},
-    {"options", OptionSetting::optionScene},
-    {"tutorial", Tutorial::tutorialScene},
-    {"play", MainGame::mainGameScene},
-};
-
 std::string sceneName() {
     Scene* scene = Director::instance().currentScene();
     if (!scene) return "none";
@@ -114,8 +102,7 @@ void placeStationAbove() {
 }  // namespace
 
 std::string GameHost::checkStartScene(const std::string& scene) {
-    for (const StartScene& start : kStartScenes)
-        if (scene == start.name) return {};
+    if (GameApplication::startSceneNamed(scene)) return {};
     if (scene == "lobby") return "the lobby scene is not part of the game yet";
     return "unknown scene '" + scene + "' (title, options, tutorial or play)";
 }
@@ -139,8 +126,8 @@ GameHost::GameHost(const GameOptions& options) : activity_(!options.serverUrl.em
     if (options.round) store->setRound(options.round);
 
     // Without --start the application opens on its own first scene, the title.
-    for (const StartScene& start : kStartScenes)
-        if (options.startScene == start.name) GameApplication::setFirstSceneFactory(start.factory);
+    if (auto start = GameApplication::startSceneNamed(options.startScene))
+        GameApplication::setFirstSceneFactory(start);
     application_.applicationDidFinishLaunching();
 }
 

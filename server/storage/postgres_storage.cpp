@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "ranking.h"
 #include "score_tree.h"
 #include "storage.h"
 
@@ -482,16 +483,7 @@ Stored<int64_t> PostgresStorage::unlimitedRank(int64_t member) {
 }
 
 Stored<std::vector<ScoreRow>> PostgresStorage::ranked(Session& s, std::vector<ScoreRow> rows) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0 && rows[i].score == rows[i - 1].score) {
-            rows[i].rank = rows[i - 1].rank;
-            continue;
-        }
-        Stored<int64_t> above = countAbove(s, rows[i].score);
-        if (!above.ok()) return Stored<std::vector<ScoreRow>>::failure(above.status);
-        rows[i].rank = above.value + 1;
-    }
-    return Stored<std::vector<ScoreRow>>::success(std::move(rows));
+    return withRanks(std::move(rows), [&](int64_t score) { return countAbove(s, score); });
 }
 
 Stored<std::vector<ScoreRow>> PostgresStorage::top(Session& s, int limit) {

@@ -1,10 +1,18 @@
 // The embedded back end: one SQLite file in write-ahead-log mode. SQLite lets one writer in at a
-// time anyway, so the server's threads share one connection under a lock; every statement is
-// prepared once when the file is opened.
+// time, so every write goes to one writer thread, which commits whatever calls have queued up
+// meanwhile together (each in a savepoint of its own, so one call's failure undoes only that
+// call): a commit's cost is shared by many calls under load. Reads use a connection of their
+// own. Every statement is prepared once per connection when the file is opened.
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <future>
 #include <mutex>
+#include <thread>
 
+#include "ranking.h"
 #include "score_tree.h"
 #include "storage.h"
 
@@ -41,6 +49,18 @@ CREATE TABLE IF NOT EXISTS score_tree (node INTEGER PRIMARY KEY, count INTEGER N
 const char* const kMemberColumns =
     "id, coalesce(nick, ''), flag, max_round, medal1, medal2, medal3, medal4";
 const char* const kRowColumns = "id, coalesce(nick, ''), flag, -rank_key, best_round";
+
+// The root's count less the counts of up to 31 prefix nodes: the number of scores above one.
+std::string countAboveSql() {
+    std::string sql =
+        "SELECT coalesce(sum(CASE WHEN node = ?1 THEN count ELSE -count END), 0) "
+        "FROM score_tree WHERE node IN (?1";
+    for (int i = 2; i <= 32; ++i) sql += ", ?" + std::to_string(i);
+    return sql + ")";
+}
+
+// Folding the log back often keeps it short, so the writer's own checkpoints find little to do.
+constexpr std::chrono::milliseconds kCheckpointEvery{20};
 
 StoreStatus statusOf(int rc) {
     int primary = rc & 0xff;
@@ -81,6 +101,7 @@ class Query {
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
+    void bindAt(int i, int64_t v) { bind(i, v); }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step() { return rc_ = sqlite3_step(stmt_); }
     bool row() { return step() == SQLITE_ROW; }
@@ -130,13 +151,10 @@ ScoreRow scoreRowFrom(const Query& q) {
 
 class SqliteStorage final : public Storage {
   public:
-    explicit SqliteStorage(sqlite3* db) : db_(db) {}
-    ~SqliteStorage() override {
-        statements_.reset();
-        sqlite3_close(db_);
-    }
+    explicit SqliteStorage(std::string path) : path_(std::move(path)) {}
+    ~SqliteStorage() override;
 
-    bool prepare(std::string* error);
+    bool open(int busyTimeoutMs, std::string* error);
 
     Stored<int64_t> join(const std::string& nick, const std::string& flag) override;
     Stored<IdentityOutcome> setIdentity(int64_t member, const std::string& nick,
@@ -156,33 +174,57 @@ class SqliteStorage final : public Storage {
     struct Statements {
         explicit Statements(sqlite3* db);
         std::vector<Statement*> all();
-        Statement begin, commit, rollback;
+        sqlite3* db;
+        Statement begin, commit, rollback, savepoint, release, rollbackTo;
         Statement insertMember, nickOwner, updateIdentity, memberById;
         Statement memberStation, setMemberStation, ensureStation, countArrival, insertArrival,
             arrivalOrdinal, stationRow, movePresent, stationTop;
-        Statement memberScore, setMemberScore, addMedal, treeNode, treeAdd, unlimitedTop, above,
+        Statement memberScore, setMemberScore, addMedal, countAbove, treeAdd, unlimitedTop, above,
             below;
     };
+    // A write waiting for the writer thread.
+    struct Job {
+        std::function<StoreStatus(Statements&)> body;
+        std::promise<StoreStatus> done;
+    };
 
-    // Runs `body` in one write transaction under the connection's lock: committed when it
-    // succeeds, rolled back otherwise.
+    // Runs `body` on the writer thread inside a write transaction; its result once committed,
+    // or the failure that undid it.
     template <class T, class Body>
     Stored<T> transaction(Body&& body);
-    // Lock held: the number of scores above `score`, or a failure.
-    Stored<int64_t> countAbove(int64_t score);
-    StoreStatus replaceScore(std::optional<int64_t> from, int64_t to);
-    Stored<int64_t> rankOfMember(int64_t member);
-    Stored<std::vector<ScoreRow>> ranked(std::vector<ScoreRow> rows);
+    void writerLoop();
+    void commitBatch(std::vector<Job*>& batch);
+    void checkpointLoop();
 
-    sqlite3* db_;
-    std::mutex mutex_;
-    std::unique_ptr<Statements> statements_;
+    // On the connection of `s`: the number of scores above `score`.
+    Stored<int64_t> countAbove(Statements& s, int64_t score);
+    StoreStatus replaceScore(Statements& s, std::optional<int64_t> from, int64_t to);
+    Stored<int64_t> rankOfMember(Statements& s, int64_t member);
+    Stored<std::vector<ScoreRow>> ranked(Statements& s, std::vector<ScoreRow> rows);
+    Stored<std::vector<ScoreRow>> top(Statements& s, int limit);
+
+    std::string path_;
+    sqlite3* writeDb_ = nullptr;
+    sqlite3* readDb_ = nullptr;
+    std::unique_ptr<Statements> write_, read_;
+    std::mutex readMutex_;  // the read connection serves one call at a time
+
+    std::mutex queueMutex_;
+    std::condition_variable queueWake_;
+    std::vector<Job*> queue_;
+    bool stopping_ = false;
+    std::condition_variable checkpointWake_;
+    std::thread writer_, checkpointer_;
 };
 
-SqliteStorage::Statements::Statements(sqlite3* db)
-    : begin(db, "BEGIN IMMEDIATE"),
+SqliteStorage::Statements::Statements(sqlite3* connection)
+    : db(connection),
+      begin(db, "BEGIN IMMEDIATE"),
       commit(db, "COMMIT"),
       rollback(db, "ROLLBACK"),
+      savepoint(db, "SAVEPOINT call"),
+      release(db, "RELEASE call"),
+      rollbackTo(db, "ROLLBACK TO call"),
       insertMember(db, "INSERT INTO members (nick, flag) VALUES (?, ?)"),
       nickOwner(db, "SELECT id FROM members WHERE nick = ?"),
       updateIdentity(db, "UPDATE members SET nick = ?, flag = ? WHERE id = ?"),
@@ -207,7 +249,7 @@ SqliteStorage::Statements::Statements(sqlite3* db)
       addMedal(db,
                "UPDATE members SET medal1 = medal1 + (?2 = 1), medal2 = medal2 + (?2 = 2), "
                "medal3 = medal3 + (?2 = 3), medal4 = medal4 + (?2 = 4) WHERE id = ?1"),
-      treeNode(db, "SELECT count FROM score_tree WHERE node = ?"),
+      countAbove(db, countAboveSql()),
       treeAdd(db,
               "INSERT INTO score_tree (node, count) VALUES (?1, ?2) "
               "ON CONFLICT (node) DO UPDATE SET count = count + ?2"),
@@ -222,49 +264,125 @@ SqliteStorage::Statements::Statements(sqlite3* db)
                     "ORDER BY rank_key, id LIMIT ?") {}
 
 std::vector<Statement*> SqliteStorage::Statements::all() {
-    return {&begin,          &commit,        &rollback,
-            &insertMember,   &nickOwner,     &updateIdentity,
-            &memberById,     &memberStation, &setMemberStation,
-            &ensureStation,  &countArrival,  &insertArrival,
-            &arrivalOrdinal, &stationRow,    &movePresent,
-            &stationTop,     &memberScore,   &setMemberScore,
-            &addMedal,       &treeNode,      &treeAdd,
-            &unlimitedTop,   &above,         &below};
+    return {&begin,          &commit,       &rollback,      &savepoint,
+            &release,        &rollbackTo,   &insertMember,  &nickOwner,
+            &updateIdentity, &memberById,   &memberStation, &setMemberStation,
+            &ensureStation,  &countArrival, &insertArrival, &arrivalOrdinal,
+            &stationRow,     &movePresent,  &stationTop,    &memberScore,
+            &setMemberScore, &addMedal,     &countAbove,    &treeAdd,
+            &unlimitedTop,   &above,        &below};
 }
 
-bool SqliteStorage::prepare(std::string* error) {
-    const char* setup =
-        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;";
-    sqlite3_busy_timeout(db_, 5000);
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        *error = sqlite3_errmsg(db_);
-        return false;
+SqliteStorage::~SqliteStorage() {
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
     }
-    statements_ = std::make_unique<Statements>(db_);
-    for (Statement* s : statements_->all()) {
-        if (!s->prepared()) {
-            *error = sqlite3_errmsg(db_);
+    queueWake_.notify_all();
+    checkpointWake_.notify_all();
+    if (writer_.joinable()) writer_.join();
+    if (checkpointer_.joinable()) checkpointer_.join();
+    write_.reset();
+    read_.reset();
+    sqlite3_close(writeDb_);
+    sqlite3_close(readDb_);
+}
+
+bool SqliteStorage::open(int busyTimeoutMs, std::string* error) {
+    // Commits append to the log without waiting for the disk (a crash loses no committed data,
+    // a power cut at most the last commits). The checkpoint thread folds the log back into the
+    // file; the writer restarts the log itself only every 10,000 pages, since that waits for
+    // the disk twice.
+    const char* setup =
+        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;"
+        "PRAGMA mmap_size = 268435456; PRAGMA temp_store = MEMORY;"
+        "PRAGMA wal_autocheckpoint = 10000;";
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    for (sqlite3** db : {&writeDb_, &readDb_}) {
+        if (sqlite3_open_v2(path_.c_str(), db, flags, nullptr) != SQLITE_OK ||
+            sqlite3_busy_timeout(*db, busyTimeoutMs) != SQLITE_OK ||
+            sqlite3_exec(*db, setup, nullptr, nullptr, nullptr) != SQLITE_OK ||
+            (db == &writeDb_ &&
+             sqlite3_exec(*db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)) {
+            *error = *db ? sqlite3_errmsg(*db) : "cannot open the database";
             return false;
         }
     }
+    write_ = std::make_unique<Statements>(writeDb_);
+    read_ = std::make_unique<Statements>(readDb_);
+    for (Statements* set : {write_.get(), read_.get()}) {
+        for (Statement* st : set->all()) {
+            if (!st->prepared()) {
+                *error = sqlite3_errmsg(set->db);
+                return false;
+            }
+        }
+    }
+    writer_ = std::thread([this] { writerLoop(); });
+    checkpointer_ = std::thread([this] { checkpointLoop(); });
     return true;
 }
 
 template <class T, class Body>
 Stored<T> SqliteStorage::transaction(Body&& body) {
-    std::lock_guard lock(mutex_);
-    Statements& s = *statements_;
-    if (StoreStatus st = run(s.begin); st != StoreStatus::ok) return Stored<T>::failure(st);
-    Stored<T> result = body(s);
-    if (result.ok()) {
-        if (StoreStatus st = run(s.commit); st == StoreStatus::ok)
-            return result;
-        else
-            result = Stored<T>::failure(st);
+    Stored<T> result;
+    Job job{[&](Statements& s) {
+                result = body(s);
+                return result.status;
+            },
+            {}};
+    std::future<StoreStatus> done = job.done.get_future();
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(&job);
     }
-    run(s.rollback);
-    return result;
+    queueWake_.notify_one();
+    StoreStatus status = done.get();
+    return status == StoreStatus::ok ? result : Stored<T>::failure(status);
+}
+
+void SqliteStorage::writerLoop() {
+    std::vector<Job*> batch;
+    for (;;) {
+        {
+            std::unique_lock lock(queueMutex_);
+            queueWake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, and nothing left to write
+            batch.swap(queue_);
+        }
+        commitBatch(batch);
+        batch.clear();
+    }
+}
+
+void SqliteStorage::commitBatch(std::vector<Job*>& batch) {
+    Statements& s = *write_;
+    std::vector<StoreStatus> statuses(batch.size(), StoreStatus::ok);
+    StoreStatus outcome = run(s.begin);
+    for (size_t i = 0; outcome == StoreStatus::ok && i < batch.size(); ++i) {
+        outcome = run(s.savepoint);
+        if (outcome != StoreStatus::ok) break;
+        statuses[i] = batch[i]->body(s);
+        if (statuses[i] != StoreStatus::ok) run(s.rollbackTo);  // undoes this call only
+        outcome = run(s.release);
+    }
+    if (outcome == StoreStatus::ok) outcome = run(s.commit);
+    if (outcome != StoreStatus::ok && !sqlite3_get_autocommit(s.db)) run(s.rollback);
+    for (size_t i = 0; i < batch.size(); ++i)
+        batch[i]->done.set_value(outcome == StoreStatus::ok ? statuses[i] : outcome);
+}
+
+void SqliteStorage::checkpointLoop() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        std::unique_lock lock(queueMutex_);
+        while (!checkpointWake_.wait_for(lock, kCheckpointEvery, [this] { return stopping_; })) {
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+    sqlite3_close(db);
 }
 
 Stored<int64_t> SqliteStorage::join(const std::string& nick, const std::string& flag) {
@@ -278,7 +396,7 @@ Stored<int64_t> SqliteStorage::join(const std::string& nick, const std::string& 
         StoreStatus st =
             nickFree ? run(s.insertMember, nick, flag) : run(s.insertMember, nullptr, flag);
         if (st != StoreStatus::ok) return Stored<int64_t>::failure(st);
-        return Stored<int64_t>::success(sqlite3_last_insert_rowid(db_));
+        return Stored<int64_t>::success(sqlite3_last_insert_rowid(s.db));
     });
 }
 
@@ -294,15 +412,15 @@ Stored<IdentityOutcome> SqliteStorage::setIdentity(int64_t member, const std::st
         }
         if (StoreStatus st = run(s.updateIdentity, nick, flag, member); st != StoreStatus::ok)
             return R::failure(st);
-        return R::success(sqlite3_changes(db_) ? IdentityOutcome::updated
-                                               : IdentityOutcome::unknownMember);
+        return R::success(sqlite3_changes(s.db) ? IdentityOutcome::updated
+                                                : IdentityOutcome::unknownMember);
     });
 }
 
 Stored<std::optional<Member>> SqliteStorage::member(int64_t id) {
     using R = Stored<std::optional<Member>>;
-    std::lock_guard lock(mutex_);
-    Query q(statements_->memberById, id);
+    std::lock_guard lock(readMutex_);
+    Query q(read_->memberById, id);
     if (q.row()) return R::success(memberFrom(q));
     return q.failed() ? R::failure(statusOf(q.rc())) : R::success(std::nullopt);
 }
@@ -355,42 +473,34 @@ Stored<std::optional<StationPlace>> SqliteStorage::arrive(int64_t member, int32_
 
 Stored<StationPlace> SqliteStorage::stationCounts(int32_t station) {
     using R = Stored<StationPlace>;
-    std::lock_guard lock(mutex_);
-    Query q(statements_->stationRow, station);
+    std::lock_guard lock(readMutex_);
+    Query q(read_->stationRow, station);
     if (q.row()) return R::success({0, q.integer(0), q.integer(1)});
     return q.failed() ? R::failure(statusOf(q.rc())) : R::success({});
 }
 
 Stored<std::vector<StationRow>> SqliteStorage::stationTop(int32_t station, int limit) {
     using R = Stored<std::vector<StationRow>>;
-    std::lock_guard lock(mutex_);
-    Query q(statements_->stationTop, station, limit);
+    std::lock_guard lock(readMutex_);
+    Query q(read_->stationTop, station, limit);
     std::vector<StationRow> rows;
     while (q.row()) rows.push_back({q.integer(0), q.integer(1), q.text(2), q.text(3)});
     return q.failed() ? R::failure(statusOf(q.rc())) : R::success(std::move(rows));
 }
 
-Stored<int64_t> SqliteStorage::countAbove(int64_t score) {
-    auto sumOf = [&](const std::vector<int64_t>& nodes) -> Stored<int64_t> {
-        int64_t sum = 0;
-        for (int64_t node : nodes) {
-            Query q(statements_->treeNode, node);
-            if (q.row()) sum += q.integer(0);
-            if (q.failed()) return Stored<int64_t>::failure(statusOf(q.rc()));
-        }
-        return Stored<int64_t>::success(sum);
-    };
-    Stored<int64_t> all = sumOf({score_tree::kRoot});
-    Stored<int64_t> atOrBelow = sumOf(score_tree::prefixNodes(score));
-    if (!all.ok()) return all;
-    if (!atOrBelow.ok()) return atOrBelow;
-    return Stored<int64_t>::success(all.value - atOrBelow.value);
+Stored<int64_t> SqliteStorage::countAbove(Statements& s, int64_t score) {
+    std::vector<int64_t> nodes = score_tree::prefixNodes(score);
+    // The top score's prefix is the root itself: nothing is above it.
+    if (nodes.front() == score_tree::kRoot) return Stored<int64_t>::success(0);
+    Query q(s.countAbove, score_tree::kRoot);
+    for (size_t i = 0; i < nodes.size(); ++i) q.bindAt(int(i) + 2, nodes[i]);  // the rest NULL
+    if (!q.row()) return Stored<int64_t>::failure(statusOf(q.rc()));
+    return Stored<int64_t>::success(q.integer(0));
 }
 
-StoreStatus SqliteStorage::replaceScore(std::optional<int64_t> from, int64_t to) {
+StoreStatus SqliteStorage::replaceScore(Statements& s, std::optional<int64_t> from, int64_t to) {
     for (auto [node, delta] : score_tree::replaceChanges(from, to)) {
-        if (StoreStatus st = run(statements_->treeAdd, node, delta); st != StoreStatus::ok)
-            return st;
+        if (StoreStatus st = run(s.treeAdd, node, delta); st != StoreStatus::ok) return st;
     }
     return StoreStatus::ok;
 }
@@ -406,12 +516,12 @@ Stored<std::optional<int64_t>> SqliteStorage::recordScore(int64_t member, int64_
             if (!q.isNull(0)) best = -q.integer(0);
         }
         if (!best || score > *best) {
-            StoreStatus st = replaceScore(best, score);
+            StoreStatus st = replaceScore(s, best, score);
             if (st == StoreStatus::ok) st = run(s.setMemberScore, -score, round, member);
             if (st != StoreStatus::ok) return R::failure(st);
             best = score;
         }
-        Stored<int64_t> above = countAbove(score);
+        Stored<int64_t> above = countAbove(s, score);
         if (!above.ok()) return R::failure(above.status);
         // The member's own best counts as "above" only when it beats this run.
         int64_t rank = above.value + 1 - (*best > score ? 1 : 0);
@@ -423,82 +533,69 @@ Stored<std::optional<int64_t>> SqliteStorage::recordScore(int64_t member, int64_
     });
 }
 
-Stored<int64_t> SqliteStorage::rankOfMember(int64_t member) {
-    Query q(statements_->memberScore, member);
+Stored<int64_t> SqliteStorage::rankOfMember(Statements& s, int64_t member) {
+    Query q(s.memberScore, member);
     if (!q.row())
         return q.failed() ? Stored<int64_t>::failure(statusOf(q.rc()))
                           : Stored<int64_t>::success(0);
     if (q.isNull(0)) return Stored<int64_t>::success(0);
     int64_t best = -q.integer(0);
-    Stored<int64_t> above = countAbove(best);
+    Stored<int64_t> above = countAbove(s, best);
     if (above.ok()) above.value += 1;
     return above;
 }
 
 Stored<int64_t> SqliteStorage::unlimitedRank(int64_t member) {
-    std::lock_guard lock(mutex_);
-    return rankOfMember(member);
+    std::lock_guard lock(readMutex_);
+    return rankOfMember(*read_, member);
 }
 
-Stored<std::vector<ScoreRow>> SqliteStorage::ranked(std::vector<ScoreRow> rows) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0 && rows[i].score == rows[i - 1].score) {
-            rows[i].rank = rows[i - 1].rank;
-            continue;
-        }
-        Stored<int64_t> above = countAbove(rows[i].score);
-        if (!above.ok()) return Stored<std::vector<ScoreRow>>::failure(above.status);
-        rows[i].rank = above.value + 1;
-    }
-    return Stored<std::vector<ScoreRow>>::success(std::move(rows));
+Stored<std::vector<ScoreRow>> SqliteStorage::ranked(Statements& s, std::vector<ScoreRow> rows) {
+    return withRanks(std::move(rows), [&](int64_t score) { return countAbove(s, score); });
+}
+
+Stored<std::vector<ScoreRow>> SqliteStorage::top(Statements& s, int limit) {
+    std::vector<ScoreRow> rows;
+    Query q(s.unlimitedTop, limit);
+    while (q.row()) rows.push_back(scoreRowFrom(q));
+    if (q.failed()) return Stored<std::vector<ScoreRow>>::failure(statusOf(q.rc()));
+    return ranked(s, std::move(rows));
 }
 
 Stored<std::vector<ScoreRow>> SqliteStorage::unlimitedTop(int limit) {
-    std::lock_guard lock(mutex_);
-    std::vector<ScoreRow> rows;
-    Query q(statements_->unlimitedTop, limit);
-    while (q.row()) rows.push_back(scoreRowFrom(q));
-    if (q.failed()) return Stored<std::vector<ScoreRow>>::failure(statusOf(q.rc()));
-    return ranked(std::move(rows));
+    std::lock_guard lock(readMutex_);
+    return top(*read_, limit);
 }
 
 Stored<std::vector<ScoreRow>> SqliteStorage::unlimitedAround(int64_t member, int span) {
     using R = Stored<std::vector<ScoreRow>>;
-    std::unique_lock lock(mutex_);
+    std::lock_guard lock(readMutex_);
+    Statements& s = *read_;
     std::optional<int64_t> key;
     {
-        Query q(statements_->memberScore, member);
+        Query q(s.memberScore, member);
         if (q.row() && !q.isNull(0)) key = q.integer(0);
         if (q.failed()) return R::failure(statusOf(q.rc()));
     }
-    if (!key) {
-        lock.unlock();
-        return unlimitedTop(2 * span + 1);
-    }
+    if (!key) return top(s, 2 * span + 1);
     std::vector<ScoreRow> rows;
     {
-        Query q(statements_->above, *key, member, span);
+        Query q(s.above, *key, member, span);
         while (q.row()) rows.insert(rows.begin(), scoreRowFrom(q));
         if (q.failed()) return R::failure(statusOf(q.rc()));
     }
-    Query q(statements_->below, *key, member, span + 1);
+    Query q(s.below, *key, member, span + 1);
     while (q.row()) rows.push_back(scoreRowFrom(q));
     if (q.failed()) return R::failure(statusOf(q.rc()));
-    return ranked(std::move(rows));
+    return ranked(s, std::move(rows));
 }
 
 }  // namespace
 
-std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error) {
-    sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        *error = db ? sqlite3_errmsg(db) : "cannot open the database";
-        sqlite3_close(db);
-        return nullptr;
-    }
-    auto storage = std::make_unique<SqliteStorage>(db);
-    if (!storage->prepare(error)) return nullptr;
+std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error,
+                                           int busyTimeoutMs) {
+    auto storage = std::make_unique<SqliteStorage>(path);
+    if (!storage->open(busyTimeoutMs, error)) return nullptr;
     return storage;
 }
 

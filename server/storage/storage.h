@@ -94,7 +94,9 @@ inline int medalForRank(int64_t rank) {
     return 0;
 }
 
-std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error);
+// `busyTimeoutMs`: how long a call waits for another process's write lock before it is `busy`.
+std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error,
+                                           int busyTimeoutMs = 5000);
 std::unique_ptr<Storage> openPostgresStorage(const std::string& conninfo, std::string* error);
 
 }  // namespace tpserver

@@ -13,6 +13,9 @@ class ImeDelegate {
     virtual void deleteBackward() = 0;
     // Called when the keyboard goes away from this delegate.
     virtual void imeDetached() {}
+    // The text an input method is composing, not typed yet (empty when it has finished or
+    // given up); the typed result arrives through insertText.
+    virtual void setComposition(const std::string& text) { (void)text; }
 };
 
 // The one keyboard: hosts send typed text here and it goes to the attached delegate.
@@ -27,6 +30,7 @@ class Ime {
 
     void insertText(const std::string& text);
     void deleteBackward();
+    void setComposition(const std::string& text);
 
   private:
     ImeDelegate* attached_ = nullptr;

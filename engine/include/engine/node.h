@@ -35,6 +35,13 @@ class Node : public Ref {
     void removeFromParent(bool cleanup = true);
     void reorderChild(Node* child, int z);
     Node* childByTag(int tag) const;
+    // The first child that is a T, or null.
+    template <class T>
+    T* firstChildOfType() const {
+        for (const auto& child : children_)
+            if (auto* found = dynamic_cast<T*>(child.get())) return found;
+        return nullptr;
+    }
     const std::vector<Ptr<Node>>& children() const { return children_; }
     size_t childCount() const { return children_.size(); }
     Node* parent() const { return parent_; }

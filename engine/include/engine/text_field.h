@@ -31,8 +31,9 @@ class TextFieldDelegate {
 
 // A one-line text entry. It takes typed text while the keyboard is attached to it; the done
 // key ("\n") is never inserted: unless the delegate refuses it, it detaches the keyboard.
-// While the text is empty the field shows its placeholder in the placeholder colour. The text
-// is always well-formed UTF-8: malformed bytes become U+FFFD.
+// While the text is empty the field shows its placeholder in the placeholder colour; an input
+// method's composition is shown after the text until it is typed or given up. The text is
+// always well-formed UTF-8: malformed bytes become U+FFFD.
 class TextField : public Label, public ImeDelegate {
   public:
     TextField(const std::string& placeholder, const std::string& fontName, float fontSize,
@@ -57,7 +58,9 @@ class TextField : public Label, public ImeDelegate {
     void setPlaceholder(const std::string& text);
     Color3 placeholderColor() const { return placeholderColor_; }
     void setPlaceholderColor(Color3 c) { placeholderColor_ = c; }
-    bool isShowingPlaceholder() const { return string().empty(); }
+    bool isShowingPlaceholder() const { return string().empty() && composition_.empty(); }
+    // What an input method is composing for this field; not part of the text.
+    const std::string& composition() const { return composition_; }
 
     // Not owned; the delegate must outlive the field or be cleared first.
     void setDelegate(TextFieldDelegate* delegate) { delegate_ = delegate; }
@@ -72,6 +75,7 @@ class TextField : public Label, public ImeDelegate {
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void imeDetached() override;
+    void setComposition(const std::string& text) override;
 
     // A field that leaves the running scene gives the keyboard up.
     void onExit() override;
@@ -79,6 +83,7 @@ class TextField : public Label, public ImeDelegate {
 
   protected:
     const std::string& shownText() const override {
+        if (!composition_.empty()) return composed_;
         return string().empty() ? placeholder_ : string();
     }
 
@@ -87,6 +92,8 @@ class TextField : public Label, public ImeDelegate {
     void pressDone();
 
     std::string placeholder_;
+    std::string composition_;
+    std::string composed_;  // the text followed by the composition
     Color3 placeholderColor_{127, 127, 127};
     TextFieldDelegate* delegate_ = nullptr;
 };

@@ -30,4 +30,8 @@ void Ime::deleteBackward() {
     if (attached_) attached_->deleteBackward();
 }
 
+void Ime::setComposition(const std::string& text) {
+    if (attached_) attached_->setComposition(text);
+}
+
 }  // namespace eng

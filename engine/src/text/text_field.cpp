@@ -19,7 +19,15 @@ TextField::~TextField() {
 }
 
 void TextField::setString(const std::string& text) {
-    Label::setString(text::sanitizeUtf8(text));
+    std::string clean = text::sanitizeUtf8(text);
+    composed_ = clean + composition_;
+    Label::setString(clean);
+}
+
+void TextField::setComposition(const std::string& text) {
+    composition_ = text::sanitizeUtf8(text);
+    composed_ = string() + composition_;
+    relayout();
 }
 
 void TextField::setPlaceholder(const std::string& text) {
@@ -38,12 +46,15 @@ void TextField::detachWithIme() {
 }
 
 void TextField::imeDetached() {
+    if (!composition_.empty()) setComposition("");
     if (delegate_) delegate_->textFieldDetached(*this);
 }
 
 void TextField::insertText(const std::string& text) {
     // The delegate may remove the field from its parent meanwhile; keep it alive until done.
     Ptr<TextField> keep = refCount() > 0 ? this : nullptr;
+    // Typed text ends the composition it came from.
+    if (!composition_.empty()) setComposition("");
     size_t begin = 0;
     while (begin <= text.size()) {
         size_t end = text.find('\n', begin);

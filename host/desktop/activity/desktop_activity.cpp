@@ -89,7 +89,9 @@ void DesktopActivity::frame() {
             if (result.ticket == webViewTicket_)
                 overlay_.setWebViewText(result.body.empty() ? "The page could not be loaded."
                                                             : pageText(result.body));
-            URLDelegator::getInstance()->sendWebViewData(result.body, request.requestId);
+            // The page's answer, as a phone's web view hands it back; empty when it failed.
+            URLDelegator::getInstance()->sendWebViewData(pageAnswer(result.body),
+                                                         request.requestId);
         } else {
             URLDelegator::getInstance()->sendDataFromURL(result.body, request.requestId);
         }

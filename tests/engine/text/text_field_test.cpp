@@ -63,6 +63,26 @@ TEST_F(TextFieldTest, ShowsThePlaceholderInItsColourWhileEmpty) {
     EXPECT_EQ(displayList().size(), 16u);
 }
 
+TEST_F(TextFieldTest, AnInputMethodsCompositionShowsAfterTheTextUntilTyped) {
+    field->attachWithIme();
+    Ime::instance().setComposition("ka");
+    EXPECT_FALSE(field->isShowingPlaceholder());
+    EXPECT_EQ(field->string(), "") << "not part of the text";
+    step();
+    EXPECT_EQ(displayList().size(), 2u) << "the composition in place of the placeholder";
+
+    Ime::instance().insertText("\xe3\x81\x8b");
+    EXPECT_EQ(field->composition(), "") << "typing ends the composition";
+    Ime::instance().setComposition("ki");
+    step();
+    EXPECT_EQ(displayList().size(), 3u) << "the text, then the composition";
+    field->detachWithIme();
+    EXPECT_EQ(field->composition(), "");
+    EXPECT_EQ(field->string(), "\xe3\x81\x8b");
+    step();
+    EXPECT_EQ(displayList().size(), 1u);
+}
+
 TEST_F(TextFieldTest, WithoutADelegateTheDoneKeyDetachesAndIsNotInserted) {
     field->attachWithIme();
     EXPECT_TRUE(field->isAttachedWithIme());

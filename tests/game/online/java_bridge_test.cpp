@@ -88,40 +88,33 @@ TEST_F(JavaBridgeTest, AReceiverMaySendItsNextRequestFromItsCallback) {
     EXPECT_FALSE(registry()->isPending(1));
 }
 
-TEST_F(JavaBridgeTest, AWithdrawnTargetGetsNoLateAnswer) {
-    auto lobby = eng::make<Receiver>();
-    auto client = eng::make<Receiver>();
-    openWebView("rank", lobby);
-    fetch("score", client);
-    fetch("more", lobby);
-    registry()->withdrawTarget(lobby);
-    EXPECT_EQ(registry()->pending().size(), 1u);
-    EXPECT_TRUE(registry()->isPending(2));
+TEST_F(JavaBridgeTest, AReceiverThatWithdrewOrDiedGetsNoLateAnswer) {
+    for (bool dies : {false, true}) {
+        SCOPED_TRACE(dies ? "died" : "withdrew");
+        eng::log::clear();
+        auto lobby = eng::make<Receiver>();
+        auto client = eng::make<Receiver>();
+        int32_t first = registry()->lastId() + 1;
+        openWebView("rank", lobby);
+        fetch("score", client);
+        fetch("more", lobby);
+        if (dies)
+            lobby = nullptr;
+        else
+            registry()->withdrawTarget(lobby);
+        EXPECT_EQ(registry()->pending().size(), 1u);
+        EXPECT_TRUE(registry()->isPending(first + 1));
 
-    registry()->sendWebViewData("myRank=1", 1);
-    registry()->sendDataFromURL("late", 3);
-    registry()->sendDataFromURL("ok", 2);
-    EXPECT_TRUE(lobby->answers.empty());
-    EXPECT_EQ(client->answers, std::vector<std::string>{"ok"});
-    auto lines = logLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "not found!!!"), 2);
-}
-
-TEST_F(JavaBridgeTest, AReceiverThatDiedBeforeItsAnswersIsNeverCalled) {
-    auto dying = eng::make<Receiver>();
-    auto living = eng::make<Receiver>();
-    fetch("score", dying);
-    openWebView("rank", dying);
-    fetch("other", living);
-    dying = nullptr;
-    EXPECT_EQ(registry()->pending().size(), 1u);
-
-    registry()->sendDataFromURL("late", 1);
-    registry()->sendWebViewData("myRank=1", 2);
-    registry()->sendDataFromURL("ok", 3);
-    EXPECT_EQ(living->answers, std::vector<std::string>{"ok"});
-    auto lines = logLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "not found!!!"), 2);
+        registry()->sendWebViewData("myRank=1", first);
+        registry()->sendDataFromURL("late", first + 2);
+        registry()->sendDataFromURL("ok", first + 1);
+        if (lobby) {
+            EXPECT_TRUE(lobby->answers.empty());
+        }
+        EXPECT_EQ(client->answers, std::vector<std::string>{"ok"});
+        auto lines = logLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "not found!!!"), 2);
+    }
 }
 
 TEST_F(JavaBridgeTest, AReceiverFreedByItsOwnAnswerWithdrawsItsOtherRequests) {

@@ -91,6 +91,24 @@ TEST_F(OptionSettingTest, SwitchesApplyAtOnceAndAreStoredOnClose) {
     EXPECT_EQ(framesUntil<StartMenu>(40), 34);
 }
 
+TEST_F(OptionSettingTest, TheRecommendationLeadsToTheReviewPageOnLike) {
+    OptionSetting* options = openOptions();
+    for (bool like : {false, true}) {
+        tap({145, 80});  // "I like it!"
+        std::vector<MyAlert*> alerts = alertsOn(options);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]->tag(), OptionSetting::kRecommendTag);
+        EXPECT_EQ(alerts[0]->titleLabel->string(), store->texts->getLocalForKey("thankyou"));
+        EXPECT_EQ(alerts[0]->buttons[0]->label->string(), "No :(");
+        EXPECT_EQ(alerts[0]->buttons[1]->label->string(), "Like! :)");
+        activity.calls.clear();
+        tap(like ? eng::Vec2{292, 90} : eng::Vec2{188, 90});
+        EXPECT_TRUE(alertsOn(options).empty());
+        EXPECT_EQ(activity.calls,
+                  like ? std::vector<std::string>{"showReview()"} : std::vector<std::string>{});
+    }
+}
+
 TEST_F(OptionSettingTest, AFlagFromTheListBecomesTheCountry) {
     OptionSetting* options = openOptions();
     TestLayerMaskDrag* list = options->flagList;

@@ -35,10 +35,7 @@ class ScreenTest : public eng::test::EngineTest {
     template <class T>
     T* running() {
         eng::Scene* scene = director().runningScene();
-        if (!scene) return nullptr;
-        for (const auto& child : scene->children())
-            if (auto* layer = dynamic_cast<T*>(child.get())) return layer;
-        return nullptr;
+        return scene ? scene->firstChildOfType<T>() : nullptr;
     }
 
     // Frames until the running scene holds a T (at most `limit`); -1 when it never does.

@@ -257,6 +257,13 @@ TEST_F(StageStartTest, ANewMemberNumberIsStoredAndPlayStarts) {
     EXPECT_TRUE(alertsOn(title).empty());
 }
 
+TEST_F(StageStartTest, TheServersFirstMemberNumberIsKept) {
+    tap(kFront.x, kFront.y);
+    ASSERT_TRUE(answerOldest("1"));  // not "already a member": none was held
+    EXPECT_EQ(store->userDefaults->getInt("UNIQUEID"), 1);
+    EXPECT_EQ(title->transitionState, StartMenu::kTitleLeaving);
+}
+
 TEST_F(StageStartTest, AFailedRegistrationWarnsAndStillStarts) {
     tap(kFront.x, kFront.y);
     ASSERT_TRUE(answerOldest(""));
@@ -275,6 +282,7 @@ TEST_F(StageStartTest, AJoinedPlayerSendsNothing) {
     store->joined = true;
     tap(kFront.x, kFront.y);
     EXPECT_EQ(joinRequests(), 0);
+    EXPECT_EQ(store->userDefaults->getInt("UNIQUEID"), 0) << "no number is made up";
     EXPECT_EQ(title->transitionState, StartMenu::kTitleLeaving);
     std::vector<std::string> lines = logLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "inner singleStart!!"), lines.end());

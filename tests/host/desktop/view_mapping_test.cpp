@@ -44,6 +44,10 @@ TEST(ViewMapping, WindowPointsBecomeViewPixelsAndDesignUnitsExactly) {
         Vec2 design = director.viewToDesign(mapping.windowToView(c.window));
         EXPECT_NEAR(design.x, c.design.x, 1e-3) << c.window.x << ", " << c.window.y;
         EXPECT_NEAR(design.y, c.design.y, 1e-3) << c.window.x << ", " << c.window.y;
+        // And back, as the input method's candidate window is placed.
+        Vec2 window = mapping.viewToWindow(director.designToView(c.design));
+        EXPECT_NEAR(window.x, c.window.x, 1e-3);
+        EXPECT_NEAR(window.y, c.window.y, 1e-3);
     }
     Vec2 centre = director.viewToDesign(mapping.normalizedToView({0.5f, 0.5f}));
     EXPECT_NEAR(centre.x, 240, 1e-3);

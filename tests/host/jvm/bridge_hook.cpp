@@ -2,6 +2,7 @@
 // library the Java VM loaded (this library links to it, so both share its singletons).
 #include <jni.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,23 +33,27 @@ Receiver& receiver() {
     return *r;
 }
 
-// Records touches (design units) and back keys as text.
-class InputWatch : public eng::StandardTouchDelegate, public eng::KeypadDelegate {
+// Records touches (design units) and back keys as text. It sees every touch first and takes
+// none away from the running scene.
+class InputWatch : public eng::TargetedTouchDelegate, public eng::KeypadDelegate {
   public:
-    void touchesBegan(const eng::TouchList& t) override { add("began", t); }
-    void touchesMoved(const eng::TouchList& t) override { add("moved", t); }
-    void touchesEnded(const eng::TouchList& t) override { add("ended", t); }
-    void touchesCancelled(const eng::TouchList& t) override { add("cancelled", t); }
+    static constexpr int kFirst = INT_MIN;
+
+    bool touchBegan(eng::Touch* t) override {
+        add("began", t);
+        return true;
+    }
+    void touchMoved(eng::Touch* t) override { add("moved", t); }
+    void touchEnded(eng::Touch* t) override { add("ended", t); }
+    void touchCancelled(eng::Touch* t) override { add("cancelled", t); }
     void keyBackClicked() override { seen += "back;"; }
     std::string seen;
 
   private:
-    void add(const char* phase, const eng::TouchList& touches) {
-        for (eng::Touch* t : touches) {
-            eng::Vec2 p = t->location();
-            seen += std::string(phase) + " " + std::to_string(t->id()) + " " +
-                    std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ";";
-        }
+    void add(const char* phase, eng::Touch* t) {
+        eng::Vec2 p = t->location();
+        seen += std::string(phase) + " " + std::to_string(t->id()) + " " +
+                std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ";";
     }
 };
 
@@ -147,7 +152,8 @@ JNIEXPORT jint JNICALL Java_jvmtest_BridgeHook_foregroundNotices(JNIEnv*, jclass
 }
 
 JNIEXPORT void JNICALL Java_jvmtest_BridgeHook_watchInput(JNIEnv*, jclass) {
-    eng::Director::instance().touchDispatcher().addStandardDelegate(&gInput, 0);
+    eng::Director::instance().touchDispatcher().addTargetedDelegate(&gInput, InputWatch::kFirst,
+                                                                    false);
     eng::Director::instance().keypadDispatcher().add(&gInput);
 }
 

@@ -60,7 +60,9 @@ class DesktopActivityTest : public eng::test::EngineTest {
 
     LoopbackHttpServer server{[](const std::string& path) -> LoopbackHttpServer::Reply {
         if (path == "/android_rankView.php?cmd=abc")
-            return {200, "<html><body><p>myRank=4</p></body></html>"};
+            return {200,
+                    "<html><head><meta name=\"tumbleport-answer\" content=\"myRank=4\"></head>"
+                    "<body><p>Your rank: 4</p></body></html>"};
         if (path == "/gone") return {404, ""};
         return {200, "myRank=7&allUser=30"};
     }};
@@ -108,9 +110,9 @@ TEST_F(DesktopActivityTest, AWebViewIsAPanelWithThePageText) {
     EXPECT_EQ(overlay().webViewText()->string(), "Loading...");
 
     stepUntilAnswered();
-    EXPECT_EQ(receiver->answers,
-              std::vector<std::string>{"<html><body><p>myRank=4</p></body></html>"});
-    EXPECT_EQ(overlay().webViewText()->string(), "myRank=4");
+    // The panel shows the page; the game gets the answer its meta element carries.
+    EXPECT_EQ(receiver->answers, std::vector<std::string>{"myRank=4"});
+    EXPECT_EQ(overlay().webViewText()->string(), "Your rank: 4");
     EXPECT_EQ(overlay().root()->parent(), director().runningScene());
     // The lobby is not in its web-view state, so the answer's visibility refresh hid it.
     EXPECT_FALSE(overlay().webView()->isVisible());

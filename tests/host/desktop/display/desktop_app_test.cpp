@@ -11,6 +11,7 @@
 #include "engine/layer.h"
 #include "engine/store.h"
 #include "lifecycle.h"
+#include "support/sdl_input.h"
 #include "support/xvfb_test.h"
 
 namespace desktop::test {
@@ -85,14 +86,7 @@ class DesktopAppTest : public XvfbTest {
     Uint32 windowId() const { return SDL_GetWindowID(app_->window().sdl()); }
     void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
     void key(SDL_Scancode code, Uint16 mod = KMOD_NONE) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = windowId();
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.scancode = code;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        e.key.keysym.mod = mod;
-        push(e);
+        push(keyDownEvent(windowId(), code, mod));
     }
     void mouse(Uint32 type, int x, int y) {
         SDL_Event e{};

@@ -8,6 +8,7 @@
 #include "engine/director.h"
 #include "engine/layer.h"
 #include "engine/sprite.h"
+#include "sdl_quit.h"
 #include "support/xvfb_test.h"
 
 namespace desktop::test {
@@ -76,7 +77,7 @@ class GlRendererTest : public XvfbTest {
         renderer_.reset();
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
+        quitSdl();
         XvfbTest::TearDown();
     }
 

@@ -1,6 +1,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -54,9 +55,9 @@ bool readPicture(const std::string& file, Picture& picture) {
 
 using ScreenshotTest = XvfbTest;
 
-// The demo scene in windows of three shapes: the design's own (no bars), wider (bars left and
+// The title in windows of three shapes: the design's own (no bars), wider (bars left and
 // right) and taller (bars above and below), on desktop GL and on OpenGL ES.
-TEST_F(ScreenshotTest, TheDemoSceneFillsTheViewAndTheBarsAreBlack) {
+TEST_F(ScreenshotTest, TheTitleFillsTheViewAndTheBarsAreBlack) {
     const struct {
         const char* window;
         bool gles;
@@ -108,6 +109,20 @@ TEST_F(ScreenshotTest, TheDemoSceneFillsTheViewAndTheBarsAreBlack) {
 TEST_F(ScreenshotTest, AnUnwritableScreenshotFailsTheRun) {
     std::string file = (tempDir() / "missing-folder" / "shot.png").string();
     EXPECT_EQ(runProgram({"--screenshot", file, "--mute", "--data", tempDir().string()}), 1);
+}
+
+using EmbeddedServerTest = XvfbTest;
+
+// Without --server the program serves its own score server, whose database lands in the data
+// folder; with --server it leaves that to the server named.
+TEST_F(EmbeddedServerTest, StartsInProcessUnlessAServerIsNamed) {
+    std::filesystem::path own = tempDir() / "own", named = tempDir() / "named";
+    EXPECT_EQ(runProgram({"--frames", "5", "--mute", "--data", own.string()}), 0);
+    EXPECT_TRUE(std::filesystem::exists(own / "scores.db"));
+    EXPECT_EQ(runProgram({"--frames", "5", "--mute", "--data", named.string(), "--server",
+                          "http://127.0.0.1:9/"}),
+              0);
+    EXPECT_FALSE(std::filesystem::exists(named / "scores.db"));
 }
 
 TEST(DesktopProgram, AWrongCommandLineIsRefused) {

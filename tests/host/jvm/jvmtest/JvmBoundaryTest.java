@@ -73,9 +73,10 @@ public final class JvmBoundaryTest {
         }
     }
 
-    // Launching binds the activity once through its static getActivity.
+    // Launching binds the activity once through its static getActivity; the title then hides the
+    // banner.
     private void boundAtLaunch() throws Exception {
-        expect(activity.takeCalls(), List.of("getActivity()"), "calls at launch");
+        expect(activity.takeCalls(), List.of("getActivity()", "hideAdmob()"), "calls at launch");
         expect(gl(BridgeHook::hasActivity), true, "bridge holds the activity");
         expect(gl(BridgeHook::applicationAddress) != 0L, true, "application object made");
     }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/geometry.h"
+#include "key_swipe.h"
+
+namespace desktop {
+
+// What the desktop's keys and controller buttons mean on the game's screens. Everything goes
+// through the game's own touch handling or its HUD buttons, as a finger would.
+class GameInput {
+  public:
+    // The carousel's band, where a key swipe turns it, and the length that turns it.
+    static constexpr eng::Vec2 kCarouselStart{240, 85};
+    static constexpr float kCarouselSwipe = 60;
+
+    explicit GameInput(KeySwipePlayer& swipes) : swipes_(swipes) {}
+
+    // A direction (arrow keys, keypad, d-pad, stick): on the title a left or right one turns
+    // the carousel a quarter turn; elsewhere it is a swipe from the shuttle's point.
+    void direction(eng::Vec2 unit);
+    // Enter, Space, the A button: taps the title's front button. False on other screens.
+    bool confirm();
+    // The Start button: pauses a round, or resumes it. False outside a round.
+    bool togglePause();
+
+  private:
+    KeySwipePlayer& swipes_;
+};
+
+}  // namespace desktop

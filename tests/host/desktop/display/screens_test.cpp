@@ -1,0 +1,216 @@
+// The game's screens in the desktop program, in this process on a virtual display: what the
+// title and the open flag list look like, and the keys and controller buttons on the title.
+#include <SDL.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+#include "app/DBClass.h"
+#include "desktop_app.h"
+#include "engine/director.h"
+#include "engine/texture.h"
+#include "play/MainGame.h"
+#include "screens/OptionSetting.h"
+#include "screens/StartMenu.h"
+#include "support/sdl_input.h"
+#include "support/xvfb_test.h"
+#include "widgets/TestLayerMaskDrag.h"
+
+namespace desktop::test {
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + x) * 4]; }
+};
+
+// Counts over the rectangle [x0, x1) x [y0, y1) of a picture (rows from the top).
+struct Census {
+    size_t lit = 0, whiteish = 0, pixels = 0;
+    std::set<uint32_t> colours;
+};
+Census census(const Picture& p, int x0, int y0, int x1, int y1) {
+    Census c;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* px = p.at(x, y);
+            c.colours.insert(uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2]);
+            c.lit += px[0] + px[1] + px[2] > 60;
+            c.whiteish += px[0] > 200 && px[1] > 200 && px[2] > 200;
+            ++c.pixels;
+        }
+    return c;
+}
+
+class ScreensTest : public XvfbTest {
+  protected:
+    static constexpr int kWidth = 960, kHeight = 640;  // twice the design size
+
+    // The program showing `scene`'s kind of screen; a player with a nickname and a country, so
+    // the title asks for nothing.
+    void start(eng::Ptr<eng::Scene> (*factory)(), const std::string& screenshot = "",
+               int frames = 100000) {
+        Options options;
+        options.windowWidth = kWidth;
+        options.windowHeight = kHeight;
+        options.mute = true;
+        options.seed = 3;
+        options.dataDir = tempDir().string();
+        options.frames = frames;
+        options.screenshotFile = screenshot;
+        app_ = std::make_unique<DesktopApp>(options);
+        ASSERT_TRUE(app_->start([factory] {
+            DBClass* store = DBClass::sharedInstance();
+            store->userDefaults->setString("nickname", "Ada");
+            store->userDefaults->setString("country", "jp");
+            store->userDefaults->flush();
+            return factory();
+        }));
+    }
+    void TearDown() override {
+        if (joystick_) SDL_JoystickClose(joystick_);
+        if (device_ >= 0) SDL_JoystickDetachVirtual(device_);
+        app_.reset();
+        eng::Director::instance().end();
+        DBClass::purgeSharedInstance();
+        XvfbTest::TearDown();
+    }
+    // Runs display frames until the program stops (at most `limit`).
+    void runOut(int limit = 1000) {
+        for (int i = 0; i < limit && app_->frame(); ++i) {
+        }
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) app_->frame();
+    }
+    Uint32 windowId() const { return SDL_GetWindowID(app_->window().sdl()); }
+    void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    void key(SDL_Scancode code) { push(keyDownEvent(windowId(), code)); }
+    // A click at a design point.
+    void click(eng::Vec2 design) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = windowId();
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = int(design.x * 2);
+            e.button.y = int(kHeight - design.y * 2);
+            push(e);
+        }
+    }
+    static Picture read(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        Picture p;
+        EXPECT_TRUE(eng::decodePng(bytes, p.width, p.height, p.rgba)) << file;
+        return p;
+    }
+    template <class T>
+    static T* running() {
+        eng::Scene* scene = eng::Director::instance().currentScene();
+        return scene ? scene->firstChildOfType<T>() : nullptr;
+    }
+
+    // SDL's virtual joystick, as a game controller plugged in now.
+    void plugInController() {
+        device_ = attachVirtualController();
+        ASSERT_GE(device_, 0) << SDL_GetError();
+        joystick_ = SDL_JoystickOpen(device_);
+        frames(2);
+    }
+    // A press and release, a frame each, then a frame for what it started.
+    void press(SDL_GameControllerButton button) {
+        SDL_JoystickSetVirtualButton(joystick_, button, SDL_PRESSED);
+        frames(1);
+        SDL_JoystickSetVirtualButton(joystick_, button, SDL_RELEASED);
+        frames(2);
+    }
+
+    std::unique_ptr<DesktopApp> app_;
+    int device_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(ScreensTest, TheTitleShowsItsPictureAndTheCarouselOnTheStars) {
+    std::string file = (tempDir() / "title.png").string();
+    start(StartMenu::startScene, file, 20);
+    runOut();
+    Picture p = read(file);
+    ASSERT_EQ(p.width, kWidth);
+    // The title picture (design 60..420 x 160..280) and the carousel's band below it.
+    Census title = census(p, 120, 80, 840, 320);
+    EXPECT_GE(title.colours.size(), 300u);
+    EXPECT_GE(title.lit, title.pixels / 3);
+    Census front = census(p, 330, 440, 520, 630);  // the front button around (212, 50)
+    EXPECT_GE(front.lit, front.pixels / 2);
+    EXPECT_GE(front.colours.size(), 100u);
+    Census whole = census(p, 0, 0, kWidth, kHeight);
+    EXPECT_GE(whole.colours.size(), 1000u);
+}
+
+TEST_F(ScreensTest, TheOpenFlagListShowsWhiteRowsOfFlags) {
+    std::string file = (tempDir() / "flags.png").string();
+    start(OptionSetting::optionScene, file, 60);
+    frames(40);  // the panel is up
+    click({230, 210});
+    runOut();
+    OptionSetting* options = running<OptionSetting>();
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->flagList->isVisible());
+    Picture p = read(file);
+    // The list's window: design (20, 20) to (460, 300) on the panel.
+    Census list = census(p, 40, 40, 920, 600);
+    EXPECT_GE(list.whiteish, list.pixels / 2) << "the paper of the entries";
+    EXPECT_GE(list.colours.size(), 200u) << "the flags and their codes";
+    // Outside the window (the panel's border) nothing of the list is drawn.
+    Census border = census(p, 0, 0, kWidth, 30);
+    EXPECT_LT(border.whiteish, border.pixels / 4);
+}
+
+TEST_F(ScreensTest, KeysTurnTheCarouselAndEnterTapsTheFrontButton) {
+    start(StartMenu::startScene);
+    frames(3);
+    StartMenu* title = running<StartMenu>();
+    ASSERT_NE(title, nullptr);
+    key(SDL_SCANCODE_LEFT);
+    frames(50);
+    EXPECT_EQ(title->frontType, 2) << "a quarter turn to the left";
+    key(SDL_SCANCODE_RIGHT);
+    frames(50);
+    key(SDL_SCANCODE_RIGHT);
+    frames(50);
+    EXPECT_EQ(title->frontType, 4);
+    EXPECT_EQ(title->buttonOfType(4)->angle, -101);
+    key(SDL_SCANCODE_SPACE);
+    frames(5);
+    EXPECT_NE(running<OptionSetting>(), nullptr) << "the options were at the front";
+}
+
+TEST_F(ScreensTest, AControllerPluggedInLaterTurnsTheCarouselAndAsksToExit) {
+    start(StartMenu::startScene);
+    frames(3);
+    plugInController();
+    StartMenu* title = running<StartMenu>();
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    frames(50);
+    EXPECT_EQ(title->frontType, 4) << "a quarter turn to the right";
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(title->backKeyArmed) << "B asked the exit question";
+}
+
+TEST_F(ScreensTest, StartPausesAndResumesARound) {
+    start(MainGame::mainGameScene);
+    frames(3);
+    plugInController();
+    DBClass* store = DBClass::sharedInstance();
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(store->paused);
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_FALSE(store->paused);
+}
+
+}  // namespace
+}  // namespace desktop::test
