@@ -26,6 +26,9 @@ declare -A split=([store]=4 [bitmap_font]=2 [wav]=2 [server_request]=2)
 # The program survives that (the load fails and is logged), but under the sanitizer every such
 # reservation is slow; refusing large ones at once tests the same failure path.
 declare -A asan=([wav]="allocator_may_return_null=1:max_allocation_size_mb=256")
+# The server refuses longer commands before deciphering, and the game's queries are a few
+# hundred bytes: longer inputs would only spend the time in the cipher.
+declare -A flags=([server_request]="-max_len=600")
 
 usage() { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; }
 
@@ -47,7 +50,8 @@ done
 # One process: --one NAME INDEX RUNS SECONDS WORKDIR BINARY
 if [ "$one" = 1 ]; then
     name=$1 index=$2 count=$3 limit=$4 work=$5 binary=$6
-    opts=(-runs="$count" -timeout=10 -print_final_stats=1 -artifact_prefix="$work/")
+    opts=(-runs="$count" -timeout=10 -print_final_stats=1 -artifact_prefix="$work/"
+          ${flags[$name]:-})
     [ "$limit" -gt 0 ] && opts+=(-max_total_time="$limit")
     start=$(date +%s%N)
     status=0
