@@ -75,11 +75,11 @@ std::unique_ptr<ScoreServer> ScoreServer::open(const ServerConfig& config, std::
         requestStart = std::chrono::steady_clock::now();
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    // Whatever fails before the routes (an over-long request line among them) answers 400
-    // with an empty body, as every request the server cannot read does; unknown paths keep 404.
+    // An over-long request line is a request the server cannot read, like any other: 400. No
+    // error answer has a body.
     http.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (res.status != 404 && res.status != 503) res.status = 400;
+            if (res.status == 414) res.status = 400;
             res.body.clear();
             return httplib::Server::HandlerResponse::Handled;
         }));

@@ -25,6 +25,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "command_output.h"
 #include "postgres_instance.h"
 #include "protocol/request_query.h"
 #include "storage/score_tree.h"
@@ -153,22 +154,11 @@ void readServerTimes(const std::string& logFile, LoadResult& r) {
     r.serverP99 = micros[micros.size() * 99 / 100];
 }
 
-std::string runCommand(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
-
 LoadResult runWrk(const Settings& s, int port, const std::string& script) {
     std::string command = "wrk --latency -t" + std::to_string(s.threads) + " -c" +
                           std::to_string(s.connections) + " -d" + std::to_string(s.seconds) +
                           "s -s " + script + " http://127.0.0.1:" + std::to_string(port) + "/";
-    std::string out = runCommand(command);
+    std::string out = tptest::commandOutput(command);
     LoadResult r;
     std::smatch m;
     if (std::regex_search(out, m, std::regex(R"(Requests/sec:\s+([\d.]+))")))

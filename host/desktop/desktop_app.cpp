@@ -11,10 +11,10 @@
 #include "engine/language.h"
 #include "engine/log.h"
 #include "engine/store.h"
+#include "leak_check.h"
 #include "lifecycle.h"
 #include "screenshot.h"
 #include "sdl_audio.h"
-#include "sdl_quit.h"
 
 namespace desktop {
 namespace {
@@ -36,8 +36,9 @@ DesktopApp::~DesktopApp() {
     eng::audio().shutdown();
     eng::audio().setBackend(nullptr);
     renderer_.reset();  // its GL objects go while the context still exists
+    checkLeaksBeforeGraphicsUnload();
     window_.reset();
-    if (sdlStarted_) quitSdl();
+    if (sdlStarted_) SDL_Quit();
 }
 
 bool DesktopApp::start(const std::function<eng::Ptr<eng::Scene>()>& firstScene) {

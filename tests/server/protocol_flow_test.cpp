@@ -38,7 +38,8 @@ class ProtocolFlow : public ServerFixture {
         return std::regex_search(page, m, meta) ? m[1].str() : "(none)";
     }
     static std::string field(const std::string& answerText, const std::string& key) {
-        auto* value = string2Dictionary(answerText)->getAs<eng::RefString>(key);
+        eng::Ptr<eng::Dictionary> answer = string2Dictionary(answerText);
+        auto* value = answer->getAs<eng::RefString>(key);
         return value ? value->text() : "(none)";
     }
 };

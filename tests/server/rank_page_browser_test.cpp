@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "command_output.h"
 #include "online/QueryValue.h"
 #include "protocol/request_query.h"
 #include "server_fixture.h"
@@ -42,14 +43,7 @@ class RankPageInBrowser : public ServerFixture {
                               (geteuid() == 0 ? "--no-sandbox " : "") + "--user-data-dir='" +
                               profile + "' --window-size=480,640 --virtual-time-budget=3000 " +
                               action + " '" + url + "' 2>/dev/null";
-        std::string output;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[4096];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-            pclose(pipe);
-        }
-        return output;
+        return commandOutput(command);
     }
     std::string browser_ = findChromium();
     int runs_ = 0;

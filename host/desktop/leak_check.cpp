@@ -1,6 +1,4 @@
-#include "sdl_quit.h"
-
-#include <SDL.h>
+#include "leak_check.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -8,11 +6,10 @@
 
 namespace desktop {
 
-void quitSdl() {
+void checkLeaksBeforeGraphicsUnload() {
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_do_leak_check();
 #endif
-    SDL_Quit();
 }
 
 }  // namespace desktop

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "server_options.h"
+
+namespace {
+
+using tpserver::parseServerOptions;
+
+TEST(ServerOptionsTest, ReadsEveryOptionWithItsDefaults) {
+    auto defaults = parseServerOptions({});
+    EXPECT_EQ(defaults.error, "");
+    EXPECT_EQ(defaults.config.listen, "127.0.0.1");
+    EXPECT_EQ(defaults.config.port, 8765);
+    EXPECT_EQ(defaults.config.databasePath, "tumbleport.db");
+    EXPECT_EQ(defaults.config.key, "");  // the shared setting
+
+    auto all = parseServerOptions(
+        {"--listen", "0.0.0.0", "--port", "0", "--postgres", "dbname=x", "--key", "ABCDEFGH"});
+    EXPECT_EQ(all.error, "");
+    EXPECT_EQ(all.config.listen, "0.0.0.0");
+    EXPECT_EQ(all.config.port, 0);
+    EXPECT_EQ(all.config.postgres, "dbname=x");
+    EXPECT_EQ(all.config.key, "ABCDEFGH");
+    EXPECT_TRUE(parseServerOptions({"--help"}).help);
+}
+
+TEST(ServerOptionsTest, ABadOptionNamesItselfButNeverTheKey) {
+    const std::vector<std::string> cases[] = {
+        {"--bogus"},
+        {"--port"},
+        {"--port", "70000"},
+        {"--port", "8x"},
+        {"--db", "a.db", "--postgres", "dbname=x"},
+        {"--key", "secretkey"},
+    };
+    for (const auto& args : cases) {
+        auto parsed = parseServerOptions(args);
+        EXPECT_NE(parsed.error, "") << args[0];
+        EXPECT_NE(parsed.error.find(args[0]), std::string::npos) << parsed.error;
+        EXPECT_EQ(parsed.error.find("secretkey"), std::string::npos) << parsed.error;
+    }
+}
+
+}  // namespace
