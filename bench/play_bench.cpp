@@ -23,7 +23,7 @@
 #include "engine/touch.h"
 #include "online/NativeActivity.h"
 #include "play/MainGame.h"
-#include "play/RoundOverScene.h"
+#include "screens/SpaceStation.h"
 
 namespace {
 
@@ -150,8 +150,10 @@ class PlaySession {
         Scene* running = director().runningScene();
         if (!running || dynamic_cast<FadeTransition*>(running)) return false;
         for (const auto& child : running->children())
-            if (auto* over = dynamic_cast<RoundOverScene*>(child.get())) {
-                ++(over->cleared ? roundsCleared : roundsLost);
+            if (dynamic_cast<SpaceStation*>(child.get())) {
+                ++(DBClass::sharedInstance()->lastRoundResult == SpaceStation::kCleared
+                       ? roundsCleared
+                       : roundsLost);
                 return true;
             }
         return false;

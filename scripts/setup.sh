@@ -12,6 +12,7 @@ packages=(
     libcpp-httplib-dev libpq-dev postgresql chromium wrk
     libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev
     libgl1-mesa-dri libglx-mesa0 libegl-mesa0 xvfb xauth
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

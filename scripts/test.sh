@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the normal and the sanitizer trees and runs every test in both.
+# Sets up the machine, builds the normal and the sanitizer trees and runs every test in both, then
+# runs each fuzz target briefly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -20,7 +21,13 @@ for variant in normal asan; do
     echo "== $variant build ($dir)"
     scripts/build.sh "$dir" "${opts[@]}"
     echo "== $variant tests"
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    # Leaks are checked everywhere; the suppressions name system libraries only.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
 done
+
+# A few seconds of each fuzz target over its seeds, in a clang tree of its own.
+echo "== fuzz smoke (build-fuzz)"
+fuzz/run_all.sh --build build-fuzz --runs 20000 --seconds 3 --parallel "$jobs" || status=1
 exit $status

@@ -8,6 +8,7 @@
 #include "online/JNIBridge.h"
 #include "play/MainGame.h"
 #include "screens/OptionSetting.h"
+#include "screens/SpaceStation.h"
 #include "screens/StartMenu.h"
 #include "screens/Tutorial.h"
 
@@ -16,6 +17,15 @@ namespace {
 GameApplication::SceneFactory& firstSceneFactory() {
     static GameApplication::SceneFactory factory = StartMenu::startScene;
     return factory;
+}
+
+// The lobby as the title enters it: a new run of the store's play mode (stage when none is set).
+eng::Ptr<eng::Scene> newRunLobbyScene() {
+    DBClass* store = DBClass::sharedInstance();
+    if (store->playMode == 0) store->playMode = 1;
+    store->previousRoundsScore = 0;
+    store->lastRoundResult = 0;
+    return SpaceStation::spaceStationScene();
 }
 
 }  // namespace
@@ -28,6 +38,7 @@ GameApplication::SceneFactory GameApplication::startSceneNamed(const std::string
     if (name == "title") return StartMenu::startScene;
     if (name == "options") return OptionSetting::optionScene;
     if (name == "tutorial") return Tutorial::tutorialScene;
+    if (name == "lobby") return newRunLobbyScene;
     if (name == "play") return MainGame::mainGameScene;
     return nullptr;
 }

@@ -17,8 +17,8 @@ class GameApplication {
     // Makes the first scene that launching runs: the title unless a host sets another before
     // launching (a round at once, a preview); none keeps the running scene.
     static void setFirstSceneFactory(SceneFactory factory);
-    // The scenes a host may open on by name: "title", "options", "tutorial" and "play" (a round
-    // at once); none for any other name.
+    // The scenes a host may open on by name: "title", "options", "tutorial", "lobby" (a new run)
+    // and "play" (a round at once); none for any other name.
     static SceneFactory startSceneNamed(const std::string& name);
 
     // Frame interval, no statistics overlay, the Java activity, then the first scene.

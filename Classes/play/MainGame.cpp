@@ -22,8 +22,8 @@
 #include "play/GetCoin.h"
 #include "play/GetPoint.h"
 #include "play/PlayUI.h"
-#include "play/RoundOverScene.h"
 #include "play/ShuttleMove.h"
+#include "screens/SpaceStation.h"
 #include "widgets/ExitQuestion.h"
 
 namespace {
@@ -350,7 +350,7 @@ void MainGame::roundCleared(SpaceStationStreet* station) {
     pod.speed = Pod::getShuttleSp(pod.shipId);
 
     store->lastRoundResult = 1;
-    eng::Director::instance().replaceScene(RoundOverScene::roundOverScene().get());
+    eng::Director::instance().replaceScene(SpaceStation::spaceStationScene().get());
 }
 
 void MainGame::startDeath() {
@@ -368,7 +368,7 @@ void MainGame::dieAfter(float) {
         setTouchEnabled(false);
         unschedule(&MainGame::dieAfter);
         shakeStep = 0;
-        eng::Director::instance().replaceScene(RoundOverScene::roundOverScene().get(),
+        eng::Director::instance().replaceScene(SpaceStation::spaceStationScene().get(),
                                                kDeathFadeSeconds, eng::kBlack);
     }
     if (dying) {

@@ -1,7 +1,5 @@
 #include "screens/OptionSetting.h"
 
-#include <utf8.h>
-
 #include <cmath>
 #include <cstdio>
 
@@ -11,6 +9,7 @@
 #include "engine/label.h"
 #include "online/JNIBridge.h"
 #include "screens/CountryCodes.h"
+#include "screens/NicknameCut.h"
 #include "screens/ScreenCaches.h"
 #include "screens/StartMenu.h"
 #include "screens/StartMenuButton.h"
@@ -86,20 +85,6 @@ eng::Ptr<eng::Scene> OptionSetting::optionScene() {
     auto layer = eng::make<OptionSetting>();
     scene->addChild(layer.get());
     return scene;
-}
-
-std::string OptionSetting::cutNickname(const std::string& text) {
-    std::string repaired;
-    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(repaired));
-    std::u16string units;
-    utf8::utf8to16(repaired.begin(), repaired.end(), std::back_inserter(units));
-    if (units.size() <= kNicknameUnits) return repaired;
-    size_t keep = kNicknameUnits;
-    // A high surrogate whose low half would be cut off goes with it.
-    if (units[keep - 1] >= 0xD800 && units[keep - 1] <= 0xDBFF) keep -= 1;
-    std::string cut;
-    utf8::utf16to8(units.begin(), units.begin() + long(keep), std::back_inserter(cut));
-    return cut;
 }
 
 OptionSetting::OptionSetting() {

@@ -20,7 +20,6 @@ class TestLayerMaskDrag;
 class OptionSetting : public eng::Layer, public eng::TextFieldDelegate {
   public:
     static constexpr int kCountryCount = 244;
-    static constexpr size_t kNicknameUnits = 8;  // UTF-16 code units
     // Item tags of the panel's buttons.
     static constexpr int kCloseTag = 1;
     static constexpr int kLikeTag = 11;
@@ -57,9 +56,6 @@ class OptionSetting : public eng::Layer, public eng::TextFieldDelegate {
 
     // A new scene holding a new options layer.
     static eng::Ptr<eng::Scene> optionScene();
-    // `text` repaired (malformed UTF-8 becomes U+FFFD) and cut to its first 8 UTF-16 code
-    // units; a surrogate pair that does not fit whole is dropped.
-    static std::string cutNickname(const std::string& text);
 
     // Every button of the panel.
     void doAction(eng::MenuItem* sender);

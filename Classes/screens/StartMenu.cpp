@@ -11,9 +11,9 @@
 #include "engine/sprite.h"
 #include "online/BVScore.h"
 #include "online/JNIBridge.h"
-#include "play/RoundOverScene.h"
 #include "screens/OptionSetting.h"
 #include "screens/ScreenCaches.h"
+#include "screens/SpaceStation.h"
 #include "screens/Tutorial.h"
 #include "ship/Pod.h"
 #include "ship/ShuttleParent.h"
@@ -286,8 +286,7 @@ void StartMenu::myAction(int type) {
             store->titleChoice = frontType;
             if (store->tutorialDone) {
                 store->previousRoundsScore = 0;
-                // The round's stand-in hand-over takes the lobby's place.
-                director.replaceScene(RoundOverScene::roundOverScene().get());
+                director.replaceScene(SpaceStation::spaceStationScene().get());
             } else {
                 director.replaceScene(Tutorial::tutorialScene().get());
             }

@@ -6,9 +6,9 @@
 #include "engine/director.h"
 #include "field/BackIMGs.h"
 #include "field/TimeLimit.h"
-#include "play/RoundOverScene.h"
 #include "play/ShuttleMove.h"
 #include "screens/ScreenCaches.h"
+#include "screens/SpaceStation.h"
 #include "ship/Pod.h"
 #include "ship/ShuttleParent.h"
 #include "widgets/ExitQuestion.h"
@@ -338,8 +338,7 @@ void Tutorial::outroStep() {
     store->userDefaults->setBool("tutorial", true);
     store->userDefaults->flush();
     store->previousRoundsScore = 0;
-    // The round's stand-in hand-over takes the lobby's place.
-    eng::Director::instance().replaceScene(RoundOverScene::roundOverScene().get());
+    eng::Director::instance().replaceScene(SpaceStation::spaceStationScene().get());
 }
 
 void Tutorial::keyBackClicked() {

@@ -11,6 +11,7 @@
 #include "engine/language.h"
 #include "engine/log.h"
 #include "engine/store.h"
+#include "leak_check.h"
 #include "lifecycle.h"
 #include "screenshot.h"
 #include "sdl_audio.h"
@@ -35,6 +36,7 @@ DesktopApp::~DesktopApp() {
     eng::audio().shutdown();
     eng::audio().setBackend(nullptr);
     renderer_.reset();  // its GL objects go while the context still exists
+    checkLeaksBeforeGraphicsUnload();
     window_.reset();
     if (sdlStarted_) SDL_Quit();
 }

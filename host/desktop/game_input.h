@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/geometry.h"
+#include "engine/menu.h"
 #include "key_swipe.h"
 
 namespace desktop {
@@ -16,14 +17,20 @@ class GameInput {
     explicit GameInput(KeySwipePlayer& swipes) : swipes_(swipes) {}
 
     // A direction (arrow keys, keypad, d-pad, stick): on the title a left or right one turns
-    // the carousel a quarter turn; elsewhere it is a swipe from the shuttle's point.
-    void direction(eng::Vec2 unit);
-    // Enter, Space, the A button: taps the title's front button. False on other screens.
+    // the carousel a quarter turn; in the stage lobby it taps the round selector's arrow on that
+    // side, or with `alternate` (Shift) the ship list's; elsewhere it is a swipe from the
+    // shuttle's point.
+    void direction(eng::Vec2 unit, bool alternate = false);
+    // Enter, Space, the A button: taps the title's front button or the lobby's start button.
+    // False on other screens.
     bool confirm();
     // The Start button: pauses a round, or resumes it. False outside a round.
     bool togglePause();
 
   private:
+    // Taps the middle of what `menu` shows, when it is on screen.
+    void tapMenu(const eng::Menu* menu);
+
     KeySwipePlayer& swipes_;
 };
 

@@ -160,7 +160,7 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& e) {
                  key == SDL_SCANCODE_RIGHT;
     if (typing && !arrow) return;
     if (auto direction = swipeDirection(key)) {
-        game_.direction(*direction);
+        game_.direction(*direction, (e.keysym.mod & KMOD_SHIFT) != 0);
         return;
     }
     if (!typing && (enter || key == SDL_SCANCODE_SPACE)) game_.confirm();

@@ -17,7 +17,8 @@ namespace desktop {
 // Turns SDL's input events into the engine's: the left mouse button is touch 0, every finger a
 // touch of its own (1 and up), the mouse wheel a wheel turn at the pointer, Escape the back key
 // (and Backspace, unless a text field has the keyboard), arrows, WASD and the keypad swipes (on
-// the title left and right turn the carousel), Enter and Space tap the title's front button,
+// the title left and right turn the carousel; in the stage lobby they turn the round selector,
+// with Shift the ship list), Enter and Space tap the title's front button or the lobby's start,
 // typed text and an input method's composition go to the attached text field. Game
 // controllers: the d-pad and the left stick are the eight directions, A is Enter, B the back
 // key, Start pauses and resumes a round.

@@ -47,8 +47,9 @@ const char* usageText() {
            "  --mute              no sound\n"
            "  --server URL        base address of the score server (default: one of its own,\n"
            "                      started in-process on loopback, data in the data folder)\n"
-           "  --start SCENE       open on title (default), options, tutorial, or play: a\n"
-           "                      round at once (with --mode 1|2 and --round N)\n"
+           "  --start SCENE       open on title (default), options, tutorial, lobby (a new\n"
+           "                      run of --mode 1|2) or play: a round at once (with --mode\n"
+           "                      1|2 and --round N)\n"
            "  --gles              use OpenGL ES 2.0 rather than desktop OpenGL\n"
            "  --ad-slot           show where the game's advertising banner would stand\n"
            "  --field-preview ROUND MODE\n"
@@ -118,7 +119,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                 return fail("--preview-moves needs a number of cells from 0");
         } else if (arg == "--start") {
             if (!GameApplication::startSceneNamed(value))
-                return fail("--start needs title, options, tutorial or play");
+                return fail("--start needs title, options, tutorial, lobby or play");
             o.startScene = value;
         } else if (arg == "--frames") {
             if (!parseInt(value, o.frames) || o.frames <= 0)

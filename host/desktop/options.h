@@ -14,7 +14,7 @@ struct Options {
     std::string language;                       // device language override; empty: the locale's
     bool mute = false;
     std::string serverUrl;   // the score server's base address; empty: the setting's default
-    std::string startScene;  // title, options, tutorial or play; empty: as the application does
+    std::string startScene;  // title, options, tutorial, lobby or play; empty: as at launch
     int mode = 0;            // play mode for the first round (1 stage, 2 unlimited); 0: as stored
     int round = 0;           // the first round to play; 0: as stored
     bool gles = false;       // ask for OpenGL ES 2.0 rather than desktop GL

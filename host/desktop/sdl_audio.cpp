@@ -20,6 +20,16 @@ int mixVolume(float volume) {
     return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// Mix_LoadWAV, but the file is closed here: SDL_mixer 2.6 leaks it when the bytes are no sound
+// format it knows.
+Mix_Chunk* loadChunk(const std::string& path) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 0);
+    SDL_RWclose(file);
+    return chunk;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlMixerAudio> SdlMixerAudio::open() {
@@ -49,7 +59,7 @@ Mix_Chunk* SdlMixerAudio::effect(const std::string& name) {
     auto it = effects_.find(name);
     if (it != effects_.end()) return it->second;
     auto path = eng::files::resolve(name);
-    Mix_Chunk* chunk = path ? Mix_LoadWAV(path->c_str()) : nullptr;
+    Mix_Chunk* chunk = path ? loadChunk(*path) : nullptr;
     if (!chunk) {
         eng::log::line("audio: cannot load effect " + name + ": " +
                        (path ? Mix_GetError() : "file not found"));

@@ -14,12 +14,13 @@
 #include "field_json.h"
 #include "game_state_json.h"
 #include "json.h"
+#include "lobby_json.h"
 #include "online/ServerSettings.h"
 #include "online/URLDelegator.h"
 #include "play/MainGame.h"
-#include "play/RoundOverScene.h"
 #include "play_json.h"
 #include "screens/OptionSetting.h"
+#include "screens/SpaceStation.h"
 #include "screens/StartMenu.h"
 #include "screens/Tutorial.h"
 #include "screens_json.h"
@@ -37,7 +38,7 @@ std::string sceneName() {
     if (findLayer<OptionSetting>(scene)) return "options";
     if (findLayer<Tutorial>(scene)) return "tutorial";
     if (findMainGame(scene)) return "play";
-    if (findLayer<RoundOverScene>(scene)) return "roundOver";
+    if (findLayer<SpaceStation>(scene)) return "lobby";
     return "unknown";
 }
 
@@ -103,8 +104,7 @@ void placeStationAbove() {
 
 std::string GameHost::checkStartScene(const std::string& scene) {
     if (GameApplication::startSceneNamed(scene)) return {};
-    if (scene == "lobby") return "the lobby scene is not part of the game yet";
-    return "unknown scene '" + scene + "' (title, options, tutorial or play)";
+    return "unknown scene '" + scene + "' (title, options, tutorial, lobby or play)";
 }
 
 GameHost::GameHost(const GameOptions& options) : activity_(!options.serverUrl.empty()) {
@@ -177,6 +177,7 @@ void GameHost::addTo(Runner& runner) {
     runner.addSection("title", [] { return titleJson(Director::instance().currentScene()); });
     runner.addSection("options", [] { return optionsJson(Director::instance().currentScene()); });
     runner.addSection("tutorial", [] { return tutorialJson(Director::instance().currentScene()); });
+    runner.addSection("lobby", [] { return lobbyJson(Director::instance().currentScene()); });
 
     runner.addCommand("answer", [this](const Command& c) { answerOldest(c.args[0]); });
     runner.addCommand("station", [](const Command&) { placeStationAbove(); });

@@ -1,56 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
+
 #include <string>
 
 #include "engine/utf8.h"
+#include "run_headless.h"
 
 namespace {
 
-struct Result {
-    std::string out, err;
-    int status = -1;
-};
-
-std::string readAll(FILE* f) {
-    std::string text;
-    std::array<char, 4096> buf{};
-    for (size_t n; (n = fread(buf.data(), 1, buf.size(), f)) > 0;) text.append(buf.data(), n);
-    return text;
-}
-
-// Runs the runner with `args` (shell words); its standard output, standard error and status.
-Result runHeadless(const std::string& args) {
-    Result r;
-    std::string errFile = testing::TempDir() + "stderr-" +
-                          testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::string cmd = std::string(HEADLESS_BINARY) + " " + args + " 2>'" + errFile + "'";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    r.out = readAll(pipe);
-    r.status = pclose(pipe);
-    std::unique_ptr<FILE, int (*)(FILE*)> err(fopen(errFile.c_str(), "r"), fclose);
-    if (err) r.err = readAll(err.get());
-    return r;
-}
-
-// A data folder of the test's own, so no run touches the user's saved progress.
-std::string dataDir(const std::string& name) {
-    std::string dir = testing::TempDir() + "headless-" + name;
-    std::system(("rm -rf '" + dir + "'").c_str());
-    return dir;
-}
-
-std::string writeScript(const std::string& name, const std::string& text) {
-    std::string path = testing::TempDir() + name;
-    std::unique_ptr<FILE, int (*)(FILE*)> f(fopen(path.c_str(), "w"), fclose);
-    if (f) fputs(text.c_str(), f.get());
-    return path;
-}
+using headless_test::dataDir;
+using headless_test::Result;
+using headless_test::runHeadless;
+using headless_test::writeScript;
 
 TEST(RunnerTest, SameSeedAndScriptGiveIdenticalDumps) {
     Result first = runHeadless("--seed 7 --data " + dataDir("a") + " " DEMO_SCRIPT);
@@ -114,7 +76,7 @@ TEST(RunnerTest, TheScreensStartAndDumpTheirObjects) {
             EXPECT_NE(r.out.find("\"" + std::string(other) + "\":null"), std::string::npos);
         }
     }
-    EXPECT_EQ(WEXITSTATUS(runHeadless("--start lobby " + frames).status), 2);
+    EXPECT_EQ(WEXITSTATUS(runHeadless("--start garage " + frames).status), 2);
 }
 
 TEST(RunnerTest, ModeRoundAndAnswersWithNothingPending) {
@@ -225,7 +187,7 @@ TEST(RunnerTest, AClearedRoundPersistsTheNextStartAndTheNextRunStartsThere) {
                                            "frames 30\nstation\nswipe 240 144 0 40\nframes 30\n"
                                            "dump\n"));
     ASSERT_EQ(first.status, 0);
-    EXPECT_NE(first.out.find("\"scene\":\"roundOver\""), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("\"scene\":\"lobby\""), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("\"lastRoundResult\":1,"), std::string::npos);
     EXPECT_NE(first.out.find("\"maxRound\":2,"), std::string::npos);
     EXPECT_NE(first.out.find("\"startData2_1\":160,\"startData2_2\":32,\"startData2_3\":2"),

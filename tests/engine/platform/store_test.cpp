@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <random>
 
 #include "engine/log.h"
 #include "temp_dir.h"
@@ -186,23 +188,32 @@ TEST_F(StoreTest, FlushedValuesSurviveTheProcessEndingRightAfter) {
     EXPECT_EQ(store().getString("nickname"), "ace");
 }
 
-// A writer that keeps setting "a", a large "padding" and "b" to the same number and flushing, then
-// is killed; the file must hold one whole flush, at least the last one it reported.
-TEST_F(StoreTest, AWriterKilledAtAnyMomentLeavesItsLastFlushWhole) {
+// A power cut, as near as a test gets to one: a writer that keeps setting every key to the next
+// number (a large "padding" makes each flush span many pages) and flushing, killed at a random
+// moment, 100 times over the same file. After each kill, every key must hold the last flush the
+// writer reported or the one after it (committed before it could say so), all from one flush.
+TEST_F(StoreTest, AWriterKilledAtRandomMomentsLeavesItsLastFlushWhole) {
     auto padding = [](int i) { return std::string(5000, 'x') + std::to_string(i); };
-    // The kills land at different points of a flush: right away and after growing delays.
-    for (int round = 0; round < 12; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    // Up to a few flushes' time after the writer's first report.
+    std::uniform_int_distribution<int> delayMicros(0, 15000);
+    for (int kill = 0; kill < 100; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
         store().close();  // no open connection may cross the fork
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a failed test
             ::close(pipeFds[0]);
             for (int i = store().getInt("a") + 1;; ++i) {
                 store().setInt("a", i);
                 store().setString("padding", padding(i));
+                store().setDouble("half", i + 0.5);
+                store().setBool("odd", i % 2 == 1);
                 store().setInt("b", i);
                 store().flush();
                 if (::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(1);
@@ -211,11 +222,8 @@ TEST_F(StoreTest, AWriterKilledAtAnyMomentLeavesItsLastFlushWhole) {
         ::close(pipeFds[1]);
         int acknowledged = 0;
         int i = 0;
-        for (int reports = 0; reports < 3 && ::read(pipeFds[0], &i, sizeof i) == sizeof i;) {
-            acknowledged = i;
-            ++reports;
-        }
-        ::usleep(useconds_t(round * 250));
+        if (::read(pipeFds[0], &i, sizeof i) == sizeof i) acknowledged = i;
+        ::usleep(useconds_t(delayMicros(random)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         while (::read(pipeFds[0], &i, sizeof i) == sizeof i) acknowledged = i;
@@ -223,9 +231,12 @@ TEST_F(StoreTest, AWriterKilledAtAnyMomentLeavesItsLastFlushWhole) {
         ASSERT_GT(acknowledged, 0);
 
         int a = store().getInt("a");
-        EXPECT_GE(a, acknowledged);  // it may have committed one more before it could say so
-        EXPECT_EQ(store().getInt("b"), a);
+        ASSERT_TRUE(a == acknowledged || a == acknowledged + 1)
+            << a << " after the report of " << acknowledged;
         EXPECT_EQ(store().getString("padding"), padding(a));
+        EXPECT_EQ(store().getDouble("half"), a + 0.5);
+        EXPECT_EQ(store().getBool("odd"), a % 2 == 1);
+        EXPECT_EQ(store().getInt("b"), a);
     }
     EXPECT_TRUE(setAside().empty());
 }

@@ -15,7 +15,7 @@
 #include "field/WanderStreet.h"
 #include "main_game_fixture.h"
 #include "play/PlayUI.h"
-#include "play/RoundOverScene.h"
+#include "screens/SpaceStation.h"
 #include "ship/ShuttleParent.h"
 #include "widgets/MyAlert.h"
 
@@ -112,6 +112,24 @@ class RoundFlowTest : public MainGameTest {
     void tap(float x, float y) {
         touchDown(7, x, y);
         touchUp(7, x, y);
+    }
+
+    // The lobby when it is the running scene's only layer.
+    SpaceStation* runningLobby() {
+        eng::Scene* running = director().runningScene();
+        if (running->childCount() != 1) return nullptr;
+        return dynamic_cast<SpaceStation*>(running->children()[0].get());
+    }
+
+    // Steps the lobby until the player may choose, then presses its start button.
+    void startFromLobby(SpaceStation* lobby) {
+        for (int frame = 0; frame < 60 * 10 && lobby->stationState != SpaceStation::kChoosing;
+             ++frame)
+            step();
+        ASSERT_EQ(lobby->stationState, SpaceStation::kChoosing);
+        eng::Vec2 start = lobby->startMenu->position();
+        tap(start.x, start.y);
+        for (int frame = 0; frame < 60 * 10 && runningLobby(); ++frame) step();
     }
 };
 
@@ -346,7 +364,7 @@ TEST_F(RoundFlowTest, ADeathStopsTheRoundAtOnceAndHandsOverAfterTheShake) {
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->duration(), 2.0f);
     ASSERT_EQ(fade->incoming()->childCount(), 1u);
-    EXPECT_NE(dynamic_cast<RoundOverScene*>(fade->incoming()->children()[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<SpaceStation*>(fade->incoming()->children()[0].get()), nullptr);
 }
 
 TEST_F(RoundFlowTest, ALastLifeLostToAnyHitStopsTheShuttleShortOfTheStation) {
@@ -555,9 +573,7 @@ TEST_F(RoundFlowTest, ClearingARoundPersistsTheNextRoundsStartWhenItReachesMaxRo
         EXPECT_EQ(roundRunning()[0] || roundRunning()[1] || roundRunning()[2], false);
 
         step();  // the hand-over needs no fade
-        ASSERT_EQ(director().runningScene()->childCount(), 1u);
-        EXPECT_NE(dynamic_cast<RoundOverScene*>(director().runningScene()->children()[0].get()),
-                  nullptr);
+        EXPECT_NE(runningLobby(), nullptr);
     }
 }
 
@@ -572,14 +588,13 @@ TEST_F(RoundFlowTest, TheNextRoundStartsWhereTheClearedOneEnded) {
     runMoves();
     step();
 
-    // The round-over scene starts round 2 from what the cleared round persisted.
-    auto* over = dynamic_cast<RoundOverScene*>(director().runningScene()->children()[0].get());
-    ASSERT_NE(over, nullptr);
-    EXPECT_EQ(over->resultLabel->string(), "Round 1 cleared");
+    // The lobby starts round 2 from what the cleared round persisted.
+    SpaceStation* lobby = runningLobby();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->selectedRound, 2);
     store->startPoint->startHeight = 0;
     store->startPoint->createHeight = 0;
-    tap(240, 160);
-    step();
+    startFromLobby(lobby);
     auto* next = dynamic_cast<MainGame*>(director().runningScene()->children()[0].get());
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(store->round, 2);
@@ -588,7 +603,7 @@ TEST_F(RoundFlowTest, TheNextRoundStartsWhereTheClearedOneEnded) {
     EXPECT_EQ(next->field->restInterval, 21);
 }
 
-TEST_F(RoundFlowTest, ARoundFromTheSceneFactoryClimbsUnderSwipesAndEndsInTheRoundOverScene) {
+TEST_F(RoundFlowTest, ARoundFromTheSceneFactoryClimbsUnderSwipesAndEndsInTheLobby) {
     store->playMode = 1;
     store->setRound(1);
     director().replaceScene(MainGame::mainGameScene().get());
@@ -603,18 +618,15 @@ TEST_F(RoundFlowTest, ARoundFromTheSceneFactoryClimbsUnderSwipesAndEndsInTheRoun
     EXPECT_FALSE(play->field->streets.empty());
 
     // Left alone, the shuttle is hit or caught by the drill, and the run ends.
-    RoundOverScene* over = nullptr;
-    for (int frame = 0; frame < 60 * 30 && !over; ++frame) {
+    SpaceStation* lobby = nullptr;
+    for (int frame = 0; frame < 60 * 30 && !lobby; ++frame) {
         step();
-        eng::Scene* running = director().runningScene();
-        if (running->childCount() == 1)
-            over = dynamic_cast<RoundOverScene*>(running->children()[0].get());
+        lobby = runningLobby();
     }
-    ASSERT_NE(over, nullptr);
+    ASSERT_NE(lobby, nullptr);
     EXPECT_EQ(store->lastRoundResult, 2);
-    EXPECT_EQ(over->resultLabel->string(), "Lost in round 1");
-    tap(240, 160);
-    step();
+    // A stage round lost is tried again.
+    startFromLobby(lobby);
     EXPECT_NE(dynamic_cast<MainGame*>(director().runningScene()->children()[0].get()), nullptr);
     EXPECT_EQ(podAt(), eng::Vec2(224, kStartY));
 }

@@ -4,6 +4,7 @@
 
 #include "engine/ime.h"
 #include "screen_fixture.h"
+#include "screens/NicknameCut.h"
 #include "screens/StartMenu.h"
 #include "widgets/MenuInScroll.h"
 #include "widgets/TestLayerMaskDrag.h"
@@ -52,7 +53,7 @@ TEST(NicknameCutTest, EightUtf16UnitsAndNoHalfPairs) {
          "cd"},                        // a stray byte becomes U+FFFD
         {"abcdefgh\xc3", "abcdefgh"},  // a cut-off sequence, past 8
     };
-    for (const auto& c : cases) EXPECT_EQ(OptionSetting::cutNickname(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(cutNickname(c.in), c.out) << c.in;
 }
 
 TEST_F(OptionSettingTest, FirstStartStoresUsAndThePanelSlidesIn) {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "play/RoundOverScene.h"
 #include "screen_fixture.h"
 #include "screens/OptionSetting.h"
+#include "screens/SpaceStation.h"
 #include "screens/Tutorial.h"
 
 namespace {
@@ -217,7 +217,7 @@ TEST_F(StartMenuTest, DepartureRunsTitleThenShuttleIntoTheTutorialOrTheNextScene
         // 80 frames of 2 units to 144, then the next frame acts and the scene after replaces.
         step(80);
         EXPECT_EQ(title->childByTag(StartMenu::kShuttleTag)->position().y, 144);
-        int frames = tutorialDone ? framesUntil<RoundOverScene>(3) : framesUntil<Tutorial>(3);
+        int frames = tutorialDone ? framesUntil<SpaceStation>(3) : framesUntil<Tutorial>(3);
         EXPECT_EQ(frames, 2) << tutorialDone;
         EXPECT_EQ(store->playMode, 2);
         EXPECT_EQ(store->titleChoice, 2);
@@ -275,7 +275,7 @@ TEST_F(StageStartTest, AFailedRegistrationWarnsAndStillStarts) {
     EXPECT_EQ(store->userDefaults->getInt("UNIQUEID"), 0);
     EXPECT_TRUE(store->joined);
     EXPECT_EQ(title->transitionState, StartMenu::kTitleLeaving);
-    EXPECT_EQ(framesUntil<RoundOverScene>(200), 147);
+    EXPECT_EQ(framesUntil<SpaceStation>(200), 147);
 }
 
 TEST_F(StageStartTest, AJoinedPlayerSendsNothing) {

@@ -5,8 +5,8 @@
 #include "engine/director.h"
 #include "field/BackIMGs.h"
 #include "play/MainGame.h"
-#include "play/RoundOverScene.h"
 #include "screen_fixture.h"
+#include "screens/SpaceStation.h"
 #include "ship/Pod.h"
 
 namespace {
@@ -141,7 +141,7 @@ TEST_F(TutorialTest, ThirtyCountedMovesClearItAndTheOutroHandsOver) {
     EXPECT_EQ(tutorial->tutorialStep, Tutorial::kFinished);
     EXPECT_TRUE(store->tutorialDone);
     EXPECT_TRUE(store->userDefaults->getBool("tutorial"));
-    EXPECT_EQ(framesUntil<RoundOverScene>(2), 1);
+    EXPECT_EQ(framesUntil<SpaceStation>(2), 1);
 }
 
 TEST_F(TutorialTest, LeavingByTheBackKeyLeavesTheTutorialToDo) {

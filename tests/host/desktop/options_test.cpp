@@ -79,7 +79,7 @@ TEST(Options, MistakesAreNamed) {
         {{"--mode", "3"}, "--mode needs 1 (stage) or 2 (unlimited)"},
         {{"--round", "0"}, "--round needs a round number from 1 to 100000"},
         {{"--round", "100001"}, "--round needs a round number from 1 to 100000"},
-        {{"--start", "lobby"}, "--start needs title, options, tutorial or play"},
+        {{"--start", "garage"}, "--start needs title, options, tutorial, lobby or play"},
         {{"--data"}, "--data needs a value"},
         {{"--lang", ""}, "--lang needs a value"},
         {{"--fullscreen"}, "unknown option --fullscreen"},

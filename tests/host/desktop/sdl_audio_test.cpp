@@ -138,6 +138,17 @@ TEST_F(SdlAudioTest, MissingSoundsPlayNothingAndSaySo) {
     EXPECT_TRUE(logged("audio: cannot load music none.m4a: file not found"));
 }
 
+// A file of some other kind is refused like a missing one, and nothing of the attempt is left
+// behind (the sanitizer build checks for leaks).
+TEST_F(SdlAudioTest, FilesThatAreNoSoundPlayNothingAndSaySo) {
+    std::ofstream(dir_ / "text.wav") << "not a sound";
+    EXPECT_EQ(audio_->playEffect(file("text.wav"), false), 0u);
+    EXPECT_TRUE(logged("audio: cannot load effect " + file("text.wav") + ": "));
+    audio_->playMusic(file("text.wav"), true);
+    EXPECT_FALSE(audio_->isMusicPlaying());
+    EXPECT_TRUE(logged("audio: cannot load music " + file("text.wav") + ": "));
+}
+
 TEST(InstallAudio, MutedOrWithoutADeviceSoundsAreRecorded) {
     installAudio(true);
     EXPECT_NE(eng::recordingAudio(), nullptr);

@@ -183,7 +183,12 @@ Canvas scoreBoard(const Fonts& fonts, bool over) {
     if (over) {
         fonts.drawCentred(c, "GAME OVER", 140, 35, captionStyle(15, rgb(255, 110, 90)));
         screenInset(c, 14, 80, 188, 108);
-        for (int i = 0; i < 3; ++i) fonts.drawLeft(c, captions[i], 22, 88 + 36.0f * i, label(7));
+        // The rank's planet stands at (61, 156) on the left; the three numbers are centred at
+        // x 146 with their captions above them.
+        c.fill(subtract(circle({61, 144}, 31), circle({61, 144}, 29)), Rgba{0.55f, 0.8f, 1, 0.35f});
+        fonts.drawCentred(c, "RANK", 61, 182, label(7));
+        for (int i = 0; i < 3; ++i)
+            fonts.drawCentred(c, captions[i], 146, 86 + 36.0f * i, label(7));
     } else {
         fonts.drawCentred(c, "ROUND CLEAR", 140, 35, captionStyle(13, rgb(140, 255, 160)));
         screenInset(c, 14, 94, 188, 88);

@@ -8,6 +8,7 @@
 #include "engine/director.h"
 #include "engine/layer.h"
 #include "engine/sprite.h"
+#include "leak_check.h"
 #include "support/xvfb_test.h"
 
 namespace desktop::test {
@@ -74,6 +75,7 @@ class GlRendererTest : public XvfbTest {
     void TearDown() override {
         if (Director::exists()) Director::instance().setRenderer(nullptr);
         renderer_.reset();
+        checkLeaksBeforeGraphicsUnload();
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();

@@ -1,5 +1,6 @@
 // The game's screens in the desktop program, in this process on a virtual display: what the
-// title and the open flag list look like, and the keys and controller buttons on the title.
+// title, the open flag list and the lobby look like, the keys and controller buttons on the title
+// and in the lobby, and the garage's list under the mouse.
 #include <SDL.h>
 
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "engine/texture.h"
 #include "play/MainGame.h"
 #include "screens/OptionSetting.h"
+#include "screens/SpaceStation.h"
 #include "screens/StartMenu.h"
 #include "support/sdl_input.h"
 #include "support/xvfb_test.h"
@@ -210,6 +212,93 @@ TEST_F(ScreensTest, StartPausesAndResumesARound) {
     EXPECT_TRUE(store->paused);
     press(SDL_CONTROLLER_BUTTON_START);
     EXPECT_FALSE(store->paused);
+}
+
+// A new run in the lobby, with three rounds reached.
+eng::Ptr<eng::Scene> lobbyOfRound3(int mode) {
+    DBClass* store = DBClass::sharedInstance();
+    store->maxRound = 3;
+    store->playMode = mode;
+    store->lastRoundResult = 0;
+    return SpaceStation::spaceStationScene();
+}
+
+TEST_F(ScreensTest, TheStageLobbyDocksAndItsKeysTurnTheRoundAndTheShipList) {
+    std::string file = (tempDir() / "lobby.png").string();
+    start([] { return lobbyOfRound3(1); }, file, 310);
+    frames(300);
+    SpaceStation* lobby = running<SpaceStation>();
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_EQ(lobby->stationState, SpaceStation::kChoosing);
+    EXPECT_EQ(lobby->selectedRound, 3);
+    key(SDL_SCANCODE_RIGHT);
+    frames(3);
+    EXPECT_EQ(lobby->selectedRound, 1) << "past the highest round comes the first";
+    key(SDL_SCANCODE_LEFT);
+    frames(3);
+    EXPECT_EQ(lobby->selectedRound, 3);
+    push(keyDownEvent(windowId(), SDL_SCANCODE_RIGHT, KMOD_LSHIFT));
+    frames(4);  // the last frame writes the screenshot
+
+    // The docked halves of the dropship with their panels, the shuttle between them.
+    Picture p = read(file);
+    Census left = census(p, 20, 120, 400, 560);
+    EXPECT_GE(left.colours.size(), 500u);
+    EXPECT_GE(left.lit, left.pixels * 3 / 4);
+    Census right = census(p, 560, 120, 940, 560);
+    EXPECT_GE(right.colours.size(), 500u);
+    Census shuttle = census(p, 440, 290, 520, 380);
+    EXPECT_GE(shuttle.colours.size(), 50u);
+
+    EXPECT_EQ(lobby->shipScroller->getContentOffset().x, -130) << "Shift turns the ship list";
+    key(SDL_SCANCODE_RETURN);
+    frames(3);
+    EXPECT_EQ(lobby->stationState, SpaceStation::kUndocking) << "Enter pressed start";
+    EXPECT_EQ(DBClass::sharedInstance()->round, 3);
+}
+
+TEST_F(ScreensTest, TheGaragesShipListDragsGlidesAndTurnsWithTheWheel) {
+    start([] { return lobbyOfRound3(2); });
+    frames(300);
+    SpaceStation* lobby = running<SpaceStation>();
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_EQ(lobby->stationState, SpaceStation::kChoosing);
+    // The garage button on the right dropship half.
+    click(lobby->dropshipRight->convertToWorldSpace({111, 85}));
+    frames(130);
+    ASSERT_EQ(lobby->stationState, SpaceStation::kGarageOpen);
+    TestLayerMaskDrag* list = lobby->shipScroller;
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = windowId();
+    wheel.wheel.y = -1;  // towards the player: what lies to the right
+    wheel.wheel.preciseY = -1;
+    wheel.wheel.mouseX = 480;
+    wheel.wheel.mouseY = 320;
+    push(wheel);
+    frames(2);
+    EXPECT_EQ(list->getContentOffset().x, -TestLayerMaskDrag::kWheelStep);
+
+    // A drag to the left from between two cards, released while moving: the list glides on.
+    auto mouse = [&](Uint32 type, float x) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = e.motion.windowID = windowId();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = e.motion.x = int(x * 2);
+        e.button.y = e.motion.y = int(kHeight - 150 * 2);
+        push(e);
+        frames(1);
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, 400);
+    for (float x = 390; x >= 300; x -= 10) mouse(SDL_MOUSEMOTION, x);
+    float released = list->getContentOffset().x;
+    EXPECT_LT(released, -TestLayerMaskDrag::kWheelStep - 50);
+    mouse(SDL_MOUSEBUTTONUP, 300);
+    frames(10);
+    EXPECT_LT(list->getContentOffset().x, released) << "it glides on";
+    EXPECT_EQ(lobby->stationState, SpaceStation::kGarageOpen) << "a drag selects no card";
 }
 
 }  // namespace

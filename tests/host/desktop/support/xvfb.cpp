@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,7 @@ bool Xvfb::start(std::string& error) {
         error = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
+    pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) {
         error = std::string("fork: ") + std::strerror(errno);
@@ -52,6 +54,10 @@ bool Xvfb::start(std::string& error) {
     }
     if (pid_ == 0) {
         close(fds[0]);
+        // The server goes with the test process, even one that dies (a crash, a leak report),
+        // so it never outlives the test nor holds its output open.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(1);
         // Xvfb picks a free display number itself and writes it to the pipe once it is ready.
         std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
