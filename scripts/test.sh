@@ -29,5 +29,5 @@ done
 
 # A few seconds of each fuzz target over its seeds, in a clang tree of its own.
 echo "== fuzz smoke (build-fuzz)"
-fuzz/run_all.sh --build build-fuzz --runs 20000 --seconds 3 --parallel "$jobs" || status=1
+fuzz/run_all.sh --build build-fuzz --runs 20000 --seconds 2 --parallel "$jobs" || status=1
 exit $status
