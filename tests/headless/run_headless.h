@@ -26,11 +26,9 @@ inline std::string readAll(FILE* f) {
 // Runs the runner with `args` (shell words); its standard output, standard error and status.
 inline Result runHeadless(const std::string& args) {
     Result r;
-    // Built by appending: GCC 12 warns falsely on chained concatenations of temporaries here.
-    std::string errFile = testing::TempDir();
-    errFile.append("stderr-").append(testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::string cmd = HEADLESS_BINARY;
-    cmd.append(" ").append(args).append(" 2>'").append(errFile).append("'");
+    std::string errFile = testing::TempDir() + "stderr-" +
+                          testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string cmd = std::string(HEADLESS_BINARY) + " " + args + " 2>'" + errFile + "'";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
     r.out = readAll(pipe);
