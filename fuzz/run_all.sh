@@ -21,7 +21,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 targets=(answer_parser base64 nickname_cut bitmap_font png wav store script server_request)
 # How many processes a target is split into, for the ones that are slow per execution.
-declare -A split=([store]=4 [bitmap_font]=2 [wav]=2 [server_request]=2)
+declare -A split=([store]=4 [bitmap_font]=2 [wav]=2 [server_request]=2 [script]=2)
 # SDL's sound loader reserves the length a header claims (up to 4 GiB) before reading the data.
 # The program survives that (the load fails and is logged), but under the sanitizer every such
 # reservation is slow; refusing large ones at once tests the same failure path.

@@ -21,6 +21,7 @@ std::unique_ptr<desktop::SdlMixerAudio> audio;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     eng::log::setEcho(false);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT and SIGTERM stay libFuzzer's
     audio = desktop::SdlMixerAudio::open();
     if (!audio) __builtin_trap();
     // SDL grows its per-thread error text as longer messages come, and the leak checker does not

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -20,12 +21,34 @@ int mixVolume(float volume) {
     return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// Whether `file` starts as a RIFF WAVE or an Ogg file, the formats the program ships; it is left
+// at its start. Other bytes never reach SDL_mixer, whose decoders of other formats take damaged
+// or plain text files for tunes (and leak while reading them).
+bool isShippedFormat(SDL_RWops* file) {
+    unsigned char head[12] = {};
+    size_t n = SDL_RWread(file, head, 1, sizeof head);
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0)
+        return true;
+    if (n >= 4 && std::memcmp(head, "OggS", 4) == 0) return true;
+    SDL_SetError("not a WAV or Ogg file");
+    return false;
+}
+
+bool isShippedFormat(const std::string& path) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return false;
+    bool shipped = isShippedFormat(file);
+    SDL_RWclose(file);
+    return shipped;
+}
+
 // Mix_LoadWAV, but the file is closed here: SDL_mixer 2.6 leaks it when the bytes are no sound
 // format it knows.
 Mix_Chunk* loadChunk(const std::string& path) {
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (!file) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 0);
+    Mix_Chunk* chunk = isShippedFormat(file) ? Mix_LoadWAV_RW(file, 0) : nullptr;
     SDL_RWclose(file);
     return chunk;
 }
@@ -73,7 +96,7 @@ Mix_Music* SdlMixerAudio::music(const std::string& name) {
     auto it = musics_.find(name);
     if (it != musics_.end()) return it->second;
     auto path = eng::files::resolve(name);
-    Mix_Music* m = path ? Mix_LoadMUS(path->c_str()) : nullptr;
+    Mix_Music* m = path && isShippedFormat(*path) ? Mix_LoadMUS(path->c_str()) : nullptr;
     if (!m) {
         eng::log::line("audio: cannot load music " + name + ": " +
                        (path ? Mix_GetError() : "file not found"));

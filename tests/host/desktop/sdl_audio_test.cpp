@@ -138,15 +138,21 @@ TEST_F(SdlAudioTest, MissingSoundsPlayNothingAndSaySo) {
     EXPECT_TRUE(logged("audio: cannot load music none.m4a: file not found"));
 }
 
-// A file of some other kind is refused like a missing one, and nothing of the attempt is left
-// behind (the sanitizer build checks for leaks).
-TEST_F(SdlAudioTest, FilesThatAreNoSoundPlayNothingAndSaySo) {
-    std::ofstream(dir_ / "text.wav") << "not a sound";
-    EXPECT_EQ(audio_->playEffect(file("text.wav"), false), 0u);
-    EXPECT_TRUE(logged("audio: cannot load effect " + file("text.wav") + ": "));
-    audio_->playMusic(file("text.wav"), true);
-    EXPECT_FALSE(audio_->isMusicPlaying());
-    EXPECT_TRUE(logged("audio: cannot load music " + file("text.wav") + ": "));
+// Files that are no WAV or Ogg sound (text; damaged bytes another decoder would take for a
+// tracker module) are refused like missing ones, and nothing of the attempt is left behind (the
+// sanitizer build checks for leaks).
+TEST_F(SdlAudioTest, FilesThatAreNoShippedSoundPlayNothingAndSaySo) {
+    const std::string module("K:IFF\x84\0\0\0MODEfmdata`\x84\0\0", 23);
+    for (const auto& [name, bytes] :
+         {std::pair{"text.wav", std::string("not a sound")}, std::pair{"module.wav", module}}) {
+        SCOPED_TRACE(name);
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        EXPECT_EQ(audio_->playEffect(file(name), false), 0u);
+        EXPECT_TRUE(logged("audio: cannot load effect " + file(name) + ": "));
+        audio_->playMusic(file(name), true);
+        EXPECT_FALSE(audio_->isMusicPlaying());
+        EXPECT_TRUE(logged("audio: cannot load music " + file(name) + ": "));
+    }
 }
 
 TEST(InstallAudio, MutedOrWithoutADeviceSoundsAreRecorded) {
