@@ -109,7 +109,8 @@ for name in "${targets[@]}"; do
         [ "${w:-0}" -gt "$wall" ] && wall=$w
         [ "${c:-0}" -gt "$cov" ] && cov=$c
         [ "${f:-0}" -gt "$ft" ] && ft=$f
-        [ "$s" != 0 ] && bad=$((bad + 1))
+        # 72: stopped by SIGINT or SIGTERM (libFuzzer's code for an interrupted run), no fault.
+        [ "$s" != 0 ] && [ "$s" != 72 ] && bad=$((bad + 1))
     done
     artifacts=$(find "$work" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
         -o -name 'oom-*' \) | wc -l)
