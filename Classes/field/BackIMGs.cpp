@@ -312,12 +312,17 @@ void BackIMGs::removeStreet(int mode) {
     }
 }
 
-StreetParent* BackIMGs::finishMove(const MoveEnd& end) {
+void BackIMGs::settleMove() {
     Pod& pod = *store->pod;
     for (eng::Node* layer : {streetLayer, upperLayer})
         layer->setPosition(std::round(layer->position().x), std::round(layer->position().y));
     pod.position = {std::round(pod.position.x), std::round(pod.position.y)};
     store->background->recycleBackground();
+}
+
+StreetParent* BackIMGs::finishMove(const MoveEnd& end) {
+    Pod& pod = *store->pod;
+    settleMove();
 
     removeStreet(2);
     if (end.createStreets) createStreets();

@@ -73,6 +73,9 @@ class BackIMGs : public eng::Node {
     // row the passed streets 160 below removed too. Returns the street of the shuttle's new
     // row, null when there is none.
     StreetParent* finishMove(const MoveEnd& end);
+    // The part of finishMove that a field without streets of its own (the tutorial) needs too:
+    // layers and the shuttle on whole units, the background's tiles recycled.
+    void settleMove();
     void soundPreload();
     void soundUnload();
 

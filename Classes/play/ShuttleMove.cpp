@@ -30,10 +30,6 @@ void moveBy(eng::Node* node, eng::Vec2 delta) {
     node->setPosition(node->position() + delta);
 }
 
-void roundPosition(eng::Node* node) {
-    node->setPosition(std::round(node->position().x), std::round(node->position().y));
-}
-
 }  // namespace
 
 int directionForAngle(double degrees) {
@@ -111,13 +107,6 @@ void scrollField(BackIMGs& field, BackAsteroid& background, Pod& pod, eng::Vec2 
 
 bool moveDone(const Pod& pod) {
     return pod.moveProgress >= kMoveEndLow && pod.moveProgress <= kMoveEndHigh;
-}
-
-void settleMove(BackIMGs& field, BackAsteroid& background, Pod& pod) {
-    roundPosition(field.streetLayer);
-    roundPosition(field.upperLayer);
-    pod.position = {std::round(pod.position.x), std::round(pod.position.y)};
-    background.recycleBackground();
 }
 
 bool startQueuedMove(Pod& pod, BackIMGs& field) {

@@ -50,8 +50,6 @@ eng::Vec2 frameStep(Pod& pod, const BackIMGs& field, double factor,
 void scrollField(BackIMGs& field, BackAsteroid& background, Pod& pod, eng::Vec2 delta);
 // The move has covered its whole cell.
 bool moveDone(const Pod& pod);
-// The end of a move: layers and shuttle on whole units, the background's tiles recycled.
-void settleMove(BackIMGs& field, BackAsteroid& background, Pod& pod);
 // Starts the queued move, if any (true), with the move's progress reset.
 bool startQueuedMove(Pod& pod, BackIMGs& field);
 

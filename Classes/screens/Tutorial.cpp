@@ -215,7 +215,7 @@ void Tutorial::moveBackground(float) {
     scrollField(*field, *store->background, pod, delta);
     if (!moveDone(pod)) return;
 
-    settleMove(*field, *store->background, pod);
+    field->settleMove();
     setDirectionFlags(*field, 0);
     if (!startQueuedMove(pod, *field)) stopMovingBackground();
     rowFactor = 1;
