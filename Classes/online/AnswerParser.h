@@ -14,3 +14,7 @@
 // without "=" or with nothing after it adds nothing; a later item replaces an earlier one of the
 // same key.
 eng::Ptr<eng::Dictionary> string2Dictionary(const std::string& text);
+
+// The name of the meta element whose content a score-server page hands back to the game as the
+// web view's answer: the server writes it, the web views read it.
+inline constexpr const char* kAnswerMeta = "tumbleport-answer";

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "online/AnswerParser.h"
+
 namespace tpserver {
 namespace {
 

@@ -10,9 +10,6 @@
 
 namespace tpserver {
 
-// The name of the meta element whose content a page hands back to the game as its answer.
-inline constexpr const char* kAnswerMeta = "tumbleport-answer";
-
 // The getID codes the game knows besides a positive online number.
 enum class IdCode : int {
     cannotAnswer = 0,

@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "online/AnswerParser.h"
+
 namespace desktop {
 namespace {
 

@@ -12,9 +12,6 @@ namespace desktop {
 // character boundary.
 std::string pageText(std::string_view page, size_t maxBytes = 2000);
 
-// The name of the meta element whose content a score-server page hands back to the game.
-inline constexpr const char* kAnswerMeta = "tumbleport-answer";
-
 // What a web view hands back to the game for `page`: the content of its
 // <meta name="tumbleport-answer" content="..."> element with the common entities decoded, or the
 // empty text when it has none.
