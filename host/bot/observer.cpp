@@ -198,9 +198,9 @@ void Observer::lookAtLineBoom(LineBoomStreet& street) {
         bool seenBefore = m.seenAt == now_ - 1;
         // The left scanner sweeps in one unit a frame while it fades; two readings a frame
         // apart that agree give the phase (a new row shows it at the edge before it starts).
-        int reading = street.scannerLeft->opacity() > 0 ? int(std::lround(
-                                                             street.scannerLeft->position().x))
-                                                       : -1;
+        int reading = street.scannerLeft->opacity() > 0
+                          ? int(std::lround(street.scannerLeft->position().x))
+                          : -1;
         if (booming && seenBefore && !m.booming) {
             m.known = true;  // the boom began in the last frame
             m.phase = kBoomStart;

@@ -46,7 +46,7 @@ class Observer {
     };
     struct BeamMemory {
         bool known = false;
-        int phase = 0;  // when known
+        int phase = 0;     // when known
         int reading = -1;  // the scanner's sweep in the last frame, -1 when faded
         bool booming = false;
         long seenAt = -2;

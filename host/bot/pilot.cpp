@@ -1,8 +1,6 @@
 #include "pilot.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "app/DBClass.h"
 #include "play/MainGame.h"
@@ -32,21 +30,13 @@ int reversed(int bits) {
     return out;
 }
 
-// The hit code a hazard of each row kind gives.
-int hitCode(int kind) {
-    return kind;
-}
-
 }  // namespace
 
 void Pilot::beforeFrame(MainGame& game, bool act) {
     const World& world = observer_.look(game);
     int kind = planner_.touching(world);
-    lastHit_ = {kind, hitCode(kind)};
-    if (std::getenv("BOT_TRACE") && DBClass::sharedInstance()->pod->lives != lives_)
-        std::fprintf(stderr, "lives %d -> %d at %.0f,%.0f touching %d\n", lives_,
-                     DBClass::sharedInstance()->pod->lives, world.x, world.y, kind);
-    lives_ = DBClass::sharedInstance()->pod->lives;
+    // Every hazard's hit code is the kind number of its row.
+    lastHit_ = {kind, kind};
     if (!act) return;
     if (!finger_.isDown()) {
         finger_.down({kRestX, kRestY});
@@ -54,14 +44,13 @@ void Pilot::beforeFrame(MainGame& game, bool act) {
     }
     const Pod& pod = *DBClass::sharedInstance()->pod;
     if (pod.moving || game.dying || !game.isTouchEnabled()) return;
-    Choice choice = planner_.choose(world);
-    if (std::getenv("BOT_TRACE")) {
-        std::fprintf(stderr, "pos %.0f,%.0f drill %.0f move %d value %.0f rows:", world.x, world.y,
-                     world.drillLine, choice.move, choice.value);
-        for (auto [row, kind] : world.rows)
-            if (row >= world.y - 64 && row <= world.y + 96) std::fprintf(stderr, " %d:%d", row, kind);
-        std::fprintf(stderr, "\n");
+    // A decision to wait holds for a frame before the next look.
+    if (waitHeld_ > 0) {
+        --waitHeld_;
+        return;
     }
+    Choice choice = planner_.choose(world);
+    if (!choice.move) waitHeld_ = kWaitHold;
     if (choice.move) swipe(world.swipeFactor < 0 ? reversed(choice.move) : choice.move);
 }
 

@@ -24,6 +24,8 @@ class Pilot {
     // Where the resting finger goes down, and how far a swipe slides.
     static constexpr float kRestX = 240, kRestY = 120;
     static constexpr float kSwipeLength = 40;
+    // Frames a decision to wait stands before the bot thinks again.
+    static constexpr int kWaitHold = 1;
 
     void swipe(int bits);
 
@@ -31,7 +33,7 @@ class Pilot {
     Observer observer_;
     Planner planner_;
     HitRecord lastHit_;
-    int lives_ = 0;
+    int waitHeld_ = 0;
 };
 
 }  // namespace bot

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "app/TestProgramFunc.h"
 #include "field/NormalCarNode.h"
@@ -10,6 +11,8 @@ namespace bot {
 namespace {
 
 constexpr int kDepth = 3;
+// Moves a plan may add when it ends somewhere unsafe to stand.
+constexpr int kExtensions = 2;
 constexpr int kWaits[] = {3, 8};
 constexpr int kMoves[8][2] = {{0, 1}, {1, 1}, {-1, 1}, {1, 0}, {-1, 0}, {1, -1}, {-1, -1}, {0, -1}};
 // Frames a plan's end should still be safe to stand in.
@@ -19,8 +22,8 @@ constexpr float kDrillReach = 108 + 3;
 // A trap shuts 21 frames after it springs; a frame to spare.
 constexpr int kTrapCloses = 20;
 constexpr int kTrapShutFrames = 303;
-// Hazard rows that can touch the shuttle's box.
-constexpr float kRowReach = 40;
+// Frames by which the bot's guess of when jaws meet may be early.
+constexpr int kTrapDoubt = 2;
 // The shuttle's box grows by this on every side, against rounding and the check's timing.
 constexpr float kMargin = 1.5f;
 
@@ -81,20 +84,31 @@ double Planner::itemValue(int type, float y, int k) const {
     }
 }
 
-int Planner::hitKind(const Sim& s, float x, float y, int k) const {
+template <class T>
+void Planner::RowIndex::build(const std::vector<T>& list, int baseRow) {
+    size_t i = 0;
+    for (int slot = 0; slot <= kRowSlots; ++slot) {
+        while (i < list.size() && list[i].row < baseRow + kCell * slot) ++i;
+        start[size_t(slot)] = i;
+    }
+}
+
+int Planner::hitKind(const Sim& s, float x0, float y0, float x1, float y1, int k) const {
     const World& w = *w_;
-    Box pod{x + float((kCell - w.hitWidth) / 2), y + float((kCell - w.hitHeight) / 2),
-            float(w.hitWidth), float(w.hitHeight)};
+    // The box swept from the last frame's place to this one's.
+    float xl = std::min(x0, x1), yl = std::min(y0, y1);
+    Box pod{xl + float((kCell - w.hitWidth) / 2), yl + float((kCell - w.hitHeight) / 2),
+            float(w.hitWidth) + std::fabs(x1 - x0), float(w.hitHeight) + std::fabs(y1 - y0)};
+    float yh = std::max(y0, y1);
+    auto onRow = [&](int row) { return yl - float(row) < 21 && float(row) - yh < 21; };
     for (size_t i = 0; i < w.traps.size() && i < size_t(kMaxTraps); ++i)
-        if (trapShut(s, i, k) && std::fabs(y - float(w.traps[i].row)) < 21) return kRowTrap;
+        if (trapShut(s, i, k) && onRow(w.traps[i].row)) return kRowTrap;
     for (const Beam& beam : w.beams)
-        if (beam.booming[size_t(std::min(k, kHorizon - 1))] && std::fabs(y - float(beam.row)) < 21)
-            return kRowLineBoom;
+        if (beam.booming[size_t(std::min(k, kHorizon - 1))] && onRow(beam.row)) return kRowLineBoom;
 
     Box sliding = narrowed(pod, 12).grown(kMargin, kMargin);
-    for (const Slider& h : w.sliders) {
-        if (h.type >= NormalCarNode::kItemFirst || std::fabs(float(h.row) - y) > kRowReach)
-            continue;
+    for (const Slider& h : near(w.sliders, sliderRows_, yl, yh)) {
+        if (h.type >= NormalCarNode::kItemFirst) continue;
         float moved = h.vx * float(std::max(0, k - h.stillFrames));
         Box b = h.box;
         b.x += moved;
@@ -102,13 +116,11 @@ int Planner::hitKind(const Sim& s, float x, float y, int k) const {
             return kRowOriginal;
     }
     Box inner = shrunk(pod, 12).grown(kMargin, kMargin);
-    for (const Wanderer& h : w.wanderers) {
-        if (std::fabs(float(h.row) - y) > kRowReach) continue;
+    for (const Wanderer& h : near(w.wanderers, wandererRows_, yl, yh)) {
         Box b{h.left[size_t(std::min(k, kHorizon - 1))], float(h.row) + 12, 20, 20};
         if (b.grown(2, 0).overlaps(inner)) return kRowWander;
     }
-    for (const Teleporter& h : w.teleporters) {
-        if (std::fabs(float(h.row) - y) > kRowReach) continue;
+    for (const Teleporter& h : near(w.teleporters, teleporterRows_, yl, yh)) {
         auto cell = [&](float cx) { return Box{cx, float(h.row), kCell, kCell}.overlaps(inner); };
         bool before = k <= h.jumpAt, after = k >= h.jumpAt - 1;
         if (before && cell(h.blockX)) return kRowTeleport;
@@ -122,8 +134,7 @@ int Planner::hitKind(const Sim& s, float x, float y, int k) const {
         }
     }
     Box racing = narrowed(pod, 5).grown(kMargin, kMargin);
-    for (const Meteor& h : w.meteors) {
-        if (std::fabs(float(h.row) - y) > kRowReach) continue;
+    for (const Meteor& h : near(w.meteors, meteorRows_, yl, yh)) {
         Box b = h.box;
         b.x += h.vx * float(k);
         if (h.vx > 0)
@@ -148,15 +159,14 @@ void Planner::frame(Sim& s, float x, float y, float lastX, float lastY) const {
         s.deadAt = s.k;
         return;
     }
-    if (s.k >= w.protectedUntil && (hitKind(s, x, y, s.k) || hitKind(s, lastX, lastY, s.k))) {
+    if (s.k >= w.protectedUntil && hitKind(s, lastX, lastY, x, y, s.k)) {
         s.deadAt = s.k;
         return;
     }
     Box pod{x + float((kCell - w.hitWidth) / 2) + 12, y + float((kCell - w.hitHeight) / 2) + 12,
             float(w.hitWidth - 12), float(w.hitHeight - 12)};
-    for (const Slider& h : w.sliders) {
+    for (const Slider& h : near(w.sliders, sliderRows_, y, y)) {
         if (h.id < 0 || h.id >= 64 || (s.taken >> h.id) & 1) continue;
-        if (std::fabs(float(h.row) - y) > kRowReach) continue;
         Box b = h.box;
         b.x += h.vx * float(std::max(0, s.k - h.stillFrames));
         if (b.overlaps(pod)) {
@@ -178,8 +188,10 @@ void Planner::play(Sim& s, int dx, int dy, int waitFrames) const {
                 bool shut = w.walled(row, x0) || (dx && w.walled(row, x0 + float(kCell * dx)));
                 if (shut) dy = 0;
             } else if (kind == kRowTrap) {
+                // Only jaws surely shut refuse the move; near the moment they meet it may
+                // still go in (and the plan then meets the jaws).
                 for (size_t i = 0; i < w.traps.size() && i < size_t(kMaxTraps); ++i)
-                    if (w.traps[i].row == row && trapShut(s, i, s.k + 1)) dy = 0;
+                    if (w.traps[i].row == row && trapShut(s, i, s.k + 1 - kTrapDoubt)) dy = 0;
             }
         }
         if (dx && w.kindOf(int(y0)) == kRowDoor && w.walled(int(y0), x0 + float(kCell * dx)))
@@ -226,15 +238,11 @@ int Planner::cellsToDoor(int row, float x) const {
     return 9;
 }
 
-double Planner::evaluate(const Sim& s) {
+double Planner::evaluate(const Sim& s, int standDeath) {
     const World& w = *w_;
-    if (s.deadAt >= 0) return kDeath + 1000.0 * s.deadAt;
-    if (s.docked) return kDocked - s.k;
     double value = (s.y - w.y) / kCell * kRowValue - kFrameCost * s.k + s.bonus;
     // The end of the plan should be a cell one can stay in a moment.
-    Sim stand = s;
-    play(stand, 0, 0, kSafeStand);
-    if (stand.deadAt >= 0) value -= 2500.0 * (kSafeStand - (stand.deadAt - s.k)) / kSafeStand;
+    if (standDeath >= 0) value -= 2500.0 * (kSafeStand - (standDeath - s.k)) / kSafeStand;
     // Doors above: the nearer the opening, the better.
     int above = int(s.y) + kCell;
     if (w.kindOf(above) == kRowDoor) value -= 150.0 * cellsToDoor(above, s.x);
@@ -247,13 +255,51 @@ double Planner::evaluate(const Sim& s) {
     return value;
 }
 
-double Planner::search(const Sim& s, int depth, int* firstMove) {
-    if (depth == 0 || s.deadAt >= 0 || s.docked) return evaluate(s);
+uint64_t Planner::Sim::key(int depth, int extensions) const {
+    // FNV-1a over everything that decides what can still happen.
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    mix(uint64_t(std::lround(x * 8)));
+    mix(uint64_t(std::lround(y * 8)));
+    mix(uint64_t(k));
+    mix(taken);
+    for (size_t i = 0; i < shutFrom.size(); ++i)
+        mix(uint64_t(shutFrom[i]) ^ uint64_t(openAt[i]) << 32);
+    for (int l : life) mix(uint64_t(l));
+    mix(uint64_t(depth * 8 + extensions));
+    return h;
+}
+
+double Planner::search(const Sim& s, int depth, int extensions, int* firstMove) {
+    if (s.deadAt >= 0) return kDeath + 1000.0 * s.deadAt;
+    if (s.docked) return kDocked - s.k;
+    // Paths that meet in the same state (waits in another order, a step there and back) share
+    // what follows; the bonus gathered on the way there is the path's own.
+    uint64_t key = firstMove ? 0 : s.key(depth, extensions);
+    if (!firstMove)
+        if (auto found = seen_.find(key); found != seen_.end()) return found->second + s.bonus;
+    double value = explore(s, depth, extensions, firstMove);
+    if (!firstMove) seen_[key] = value - s.bonus;
+    return value;
+}
+
+double Planner::explore(const Sim& s, int depth, int extensions, int* firstMove) {
+    if (depth == 0) {
+        Sim stand = s;
+        play(stand, 0, 0, kSafeStand);
+        if (stand.deadAt < 0 || extensions == 0) return evaluate(s, stand.deadAt);
+        // Standing here is not safe (a trap about to shut, a boom coming): look one move
+        // further for the way out.
+        return search(s, 1, extensions - 1, nullptr);
+    }
     double best = -1e18;
     auto consider = [&](int dx, int dy, int wait, int bits) {
         Sim next = s;
         play(next, dx, dy, wait);
-        double value = search(next, depth - 1, nullptr);
+        double value = search(next, depth - 1, extensions, nullptr);
         if (value > best) {
             best = value;
             if (firstMove) *firstMove = bits;
@@ -271,10 +317,15 @@ double Planner::search(const Sim& s, int depth, int* firstMove) {
 int Planner::touching(const World& world) {
     w_ = &world;
     Sim now = startOf(world);
-    return hitKind(now, world.x, world.y, 0);
+    return hitKind(now, world.x, world.y, world.x, world.y, 0);
 }
 
 Planner::Sim Planner::startOf(const World& world) {
+    baseRow_ = int(std::floor(world.y / kCell)) * kCell - kCell * (kRowSlots / 2);
+    sliderRows_.build(world.sliders, baseRow_);
+    wandererRows_.build(world.wanderers, baseRow_);
+    teleporterRows_.build(world.teleporters, baseRow_);
+    meteorRows_.build(world.meteors, baseRow_);
     Sim start;
     start.x = world.x;
     start.y = world.y;
@@ -307,7 +358,8 @@ Choice Planner::choose(const World& world) {
         if (progress_.size() > 64) break;
     }
     Choice choice;
-    choice.value = search(startOf(world), kDepth, &choice.move);
+    seen_.clear();
+    choice.value = search(startOf(world), kDepth, kExtensions, &choice.move);
     return choice;
 }
 
