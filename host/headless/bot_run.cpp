@@ -56,6 +56,8 @@ std::string hitJson(const bot::HitRecord& hit) {
     return JsonObject().add("kind", hit.kind).add("code", hit.code).str();
 }
 
+}  // namespace
+
 std::string outcomeJson(long seed, const bot::RoundOutcome& r) {
     std::string hits = "[";
     for (const bot::HitRecord& hit : r.hits) hits += (hits.size() > 1 ? "," : "") + hitJson(hit);
@@ -83,8 +85,6 @@ std::string outcomeJson(long seed, const bot::RoundOutcome& r) {
         .str();
 }
 
-}  // namespace
-
 int runBot(GameOptions options, long rounds, std::ostream& out) {
     std::unique_ptr<TemporaryFolder> temporary;
     if (options.dataDir.empty()) {
@@ -96,6 +96,7 @@ int runBot(GameOptions options, long rounds, std::ostream& out) {
         options.dataDir = temporary->path();
     }
     if (options.startScene.empty()) options.startScene = "lobby";
+    if (!options.mode) options.mode = 1;  // stage play unless asked otherwise
     if (!options.seed) options.seed = 1;
     fillInProfile(options.dataDir);
     eng::log::setEcho(false);
