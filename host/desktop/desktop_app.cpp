@@ -25,6 +25,10 @@ void* loadGl(const char* name) {
     return SDL_GL_GetProcAddress(name);
 }
 
+double seconds(uint64_t counter) {
+    return double(counter) / double(SDL_GetPerformanceFrequency());
+}
+
 }  // namespace
 
 DesktopApp::DesktopApp(Options options) : options_(std::move(options)) {}
@@ -35,6 +39,7 @@ DesktopApp::~DesktopApp() {
     director.setRenderer(nullptr);
     eng::audio().shutdown();
     eng::audio().setBackend(nullptr);
+    stats_.reset();
     renderer_.reset();  // its GL objects go while the context still exists
     checkLeaksBeforeGraphicsUnload();
     window_.reset();
@@ -73,7 +78,8 @@ bool DesktopApp::start(const std::function<eng::Ptr<eng::Scene>()>& firstScene) 
     eng::Director& director = eng::Director::instance();
     director.setDesignResolution(kDesign);
     director.setAnimationInterval(clock_.step());
-    director.setRenderer(renderer_.get());
+    stats_ = std::make_unique<StatsDisplay>(*renderer_, options_.stats);
+    director.setRenderer(stats_.get());
     updateView();
     input_.onToggleFullscreen([this] { window_->toggleFullscreen(); });
     director.runWithScene(firstScene().get());
@@ -137,6 +143,9 @@ bool DesktopApp::frame() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) quit_ = true;
         if (event.type == SDL_WINDOWEVENT) handleWindowEvent(event.window);
+        if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F3 &&
+            !event.key.repeat)
+            stats_->toggleShown();
         input_.handle(event);
     }
     if (quit_) return false;
@@ -159,6 +168,8 @@ bool DesktopApp::frame() {
     bool last = options_.frames > 0 && framesShown_ >= options_.frames;
     if (!minimised_ || last) {
         director.drawScene();
+        double drawn = seconds(SDL_GetPerformanceCounter());
+        stats_->frameDrawn((drawn - seconds(now)) * 1000, drawn);
         if (last && !options_.screenshotFile.empty()) writeScreenshot();
         window_->swap();
     }
