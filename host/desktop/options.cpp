@@ -59,6 +59,8 @@ const char* usageText() {
            "  --screenshot FILE   write the last frame as a PNG picture and quit\n"
            "  --frames N          run N frames, one logic step each, then quit (1 with\n"
            "                      --screenshot)\n"
+           "  --first-frame-clock once the first frame is shown, print the monotonic clock on\n"
+           "                      standard error as \"first frame: clock=SECONDS\"\n"
            "keys: F11 or Alt+Enter fullscreen, Escape back, arrows/WASD/keypad swipe\n";
 }
 
@@ -85,6 +87,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         if (arg == "--ad-slot") {
             o.adSlot = true;
+            continue;
+        }
+        if (arg == "--first-frame-clock") {
+            o.firstFrameClock = true;
             continue;
         }
         if (arg == "--field-preview") {
