@@ -61,6 +61,8 @@ const char* usageText() {
            "                      --screenshot)\n"
            "  --stats             print draw calls, quads, texture uploads, frame time and\n"
            "                      frame rate once a second (F3 shows them on screen)\n"
+           "  --first-frame-clock once the first frame is shown, print the monotonic clock on\n"
+           "                      standard error as \"first frame: clock=SECONDS\"\n"
            "keys: F11 or Alt+Enter fullscreen, F3 render statistics, Escape back,\n"
            "      arrows/WASD/keypad swipe\n";
 }
@@ -92,6 +94,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         if (arg == "--ad-slot") {
             o.adSlot = true;
+            continue;
+        }
+        if (arg == "--first-frame-clock") {
+            o.firstFrameClock = true;
             continue;
         }
         if (arg == "--field-preview") {

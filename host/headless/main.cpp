@@ -8,6 +8,7 @@
 
 #include "app/MyLocal.h"
 #include "engine/log.h"
+#include "engine/startup_clock.h"
 #include "game_host.h"
 #include "runner.h"
 #include "script.h"
@@ -19,7 +20,8 @@ constexpr long kMaxRound = 100000;
 
 constexpr const char* kSynopsis =
     "usage: tumbleport-headless [--seed N] [--data DIR] [--lang CODE]\n"
-    "         [--start SCENE] [--mode 1|2] [--round N] [--server URL] SCRIPT\n";
+    "         [--start SCENE] [--mode 1|2] [--round N] [--server URL]\n"
+    "         [--first-frame-clock] SCRIPT\n";
 
 void printHelp() {
     std::cout
@@ -37,6 +39,8 @@ void printHelp() {
            "  --server URL     send the game's requests to the score server at URL and\n"
            "                   answer them with its replies (without it, the script's\n"
            "                   answer commands do)\n"
+           "  --first-frame-clock  at the end of the first frame, print the monotonic\n"
+           "                   clock on standard error: \"first frame: clock=SECONDS\"\n"
            "script commands, one a line ('#' starts a comment):\n"
            "  frames N, down|move|up|cancel ID X Y, swipe X Y DX DY, back, text STRING,\n"
            "  answer TEXT, answer-empty, set KEY bool|int|double|text VALUE, dump, station\n";
@@ -65,11 +69,16 @@ bool parseInt(const char* text, long& out) {
 int main(int argc, char** argv) {
     headless::GameOptions options;
     std::string scriptPath;
+    bool firstFrameClock = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             printHelp();
             return 0;
+        }
+        if (arg == "--first-frame-clock") {
+            firstFrameClock = true;
+            continue;
         }
         bool takesValue = arg == "--seed" || arg == "--data" || arg == "--lang" ||
                           arg == "--start" || arg == "--mode" || arg == "--round" ||
@@ -138,6 +147,7 @@ int main(int argc, char** argv) {
 
     eng::log::setEcho(false);
     headless::Runner runner;
+    if (firstFrameClock) runner.onFirstFrame(eng::printFirstFrameClock);
     headless::GameHost game(options);
     game.addTo(runner);
     reportStoreProblems();
