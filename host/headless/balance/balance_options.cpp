@@ -44,13 +44,14 @@ bool wantsBalance(int argc, char** argv) {
 
 bool parseBalanceOptions(int argc, char** argv, BalanceOptions& out, bool& help, std::string& why) {
     help = false;
-    bool haveRounds = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
             help = true;
             return true;
         }
+    bool haveRounds = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
         bool known = arg == "--balance" || arg == "--runs" || arg == "--out" || arg == "--mode" ||
                      arg == "--jobs" || arg == "--seed";
         if (!known) {

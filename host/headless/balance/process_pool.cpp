@@ -67,31 +67,47 @@ bool spawnChild(const std::vector<std::string>& argv, Child& child) {
     }
     child.outFd = out[0];
     child.errFd = err[0];
+    fcntl(child.outFd, F_SETFL, O_NONBLOCK);
+    fcntl(child.errFd, F_SETFL, O_NONBLOCK);
     return true;
 }
 
 // Reads what is there on `fd` into `head` until it holds `keep` bytes, the rest into `tail`,
 // which keeps its last `keep` bytes when `cut` is null and stops with `cut` set otherwise. Closes
-// `fd` at the end of the stream.
-void drain(int& fd, std::string& head, std::string* tail, size_t keep, bool* cut) {
+// `fd` at the end of the stream. True when it read something.
+bool drain(int& fd, std::string& head, std::string* tail, size_t keep, bool* cut) {
     char buf[8192];
     ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     if (n <= 0) {
         closeFd(fd);
-        return;
+        return false;
     }
     std::string_view got(buf, size_t(n));
     size_t room = keep - std::min(keep, head.size());
     head.append(got.substr(0, room));
     got.remove_prefix(std::min(room, got.size()));
-    if (got.empty()) return;
+    if (got.empty()) return true;
     if (cut) {
         *cut = true;
-        return;
+        return true;
     }
     tail->append(got);
     if (tail->size() > keep) tail->erase(0, tail->size() - keep);
+    return true;
+}
+
+bool readSome(Child& c, int fd, const PoolLimits& limits) {
+    if (fd == c.outFd)
+        return drain(c.outFd, c.outcome.out, nullptr, limits.maxOutput, &c.outcome.outputCut);
+    return drain(c.errFd, c.outcome.errHead, &c.outcome.errTail, kErrKept, nullptr);
+}
+
+// What is left in a pipe of a child that has ended.
+void readRest(Child& c, int& fd, const PoolLimits& limits) {
+    while (fd >= 0 && readSome(c, fd, limits)) {
+    }
+    closeFd(fd);
 }
 
 // True when the child has ended and been reaped.
@@ -128,27 +144,28 @@ void runPool(const std::vector<std::vector<std::string>>& commands, const PoolLi
             for (int fd : {c.outFd, c.errFd})
                 if (fd >= 0) fds.push_back({fd, POLLIN, 0});
         // Children whose pipes are closed are looked at again shortly, until they are reaped.
-        poll(fds.data(), fds.size(), fds.size() == running.size() * 2 ? 500 : 20);
+        poll(fds.data(), fds.size(), fds.size() == running.size() * 2 ? 100 : 20);
 
         for (auto it = running.begin(); it != running.end();) {
             Child& c = *it;
-            for (const pollfd& p : fds) {
-                if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
-                if (p.fd == c.outFd)
-                    drain(c.outFd, c.outcome.out, nullptr, limits.maxOutput, &c.outcome.outputCut);
-                else if (p.fd == c.errFd)
-                    drain(c.errFd, c.outcome.errHead, &c.outcome.errTail, kErrKept, nullptr);
+            for (const pollfd& p : fds)
+                if ((p.revents & (POLLIN | POLLHUP | POLLERR)) &&
+                    (p.fd == c.outFd || p.fd == c.errFd))
+                    readSome(c, p.fd, limits);
+            if (reap(c)) {
+                // What it wrote is all in the pipes now; a process it left behind holding them
+                // open must not keep the run from ending.
+                readRest(c, c.outFd, limits);
+                readRest(c, c.errFd, limits);
+                done(c.index, std::move(c.outcome));
+                it = running.erase(it);
+                continue;
             }
             if (!c.outcome.timedOut && Clock::now() > c.deadline) {
                 c.outcome.timedOut = true;
                 kill(c.pid, SIGKILL);
             }
-            if (c.outFd < 0 && c.errFd < 0 && reap(c)) {
-                done(c.index, std::move(c.outcome));
-                it = running.erase(it);
-            } else {
-                ++it;
-            }
+            ++it;
         }
     }
 }

@@ -28,12 +28,17 @@ std::string num(double v) {
     return s == "-0" ? "0" : s;
 }
 
-// A tick's label: as few decimals as the step needs.
+// A tick's label: as few decimals as the step needs, and no trailing zeros.
 std::string tickLabel(double v, double step) {
     int decimals = step >= 1 ? 0 : int(std::ceil(-std::log10(step) - 1e-9));
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return std::string(buf) == "-0" ? "0" : buf;
+    std::string s = buf;
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    return s == "-0" ? "0" : s;
 }
 
 struct Axis {
@@ -42,9 +47,9 @@ struct Axis {
     double step() const { return ticks.size() > 1 ? ticks[1] - ticks[0] : 1; }
 };
 
-Axis axisFor(double low, double high) {
+Axis axisFor(double low, double high, double minStep = 0) {
     Axis a;
-    a.ticks = niceTicks(low, high, kTickCount);
+    a.ticks = niceTicks(low, high, kTickCount, minStep);
     a.low = a.ticks.front();
     a.high = a.ticks.back();
     return a;
@@ -150,7 +155,7 @@ std::string xmlEscape(const std::string& text) {
     return out;
 }
 
-std::vector<double> niceTicks(double low, double high, int count) {
+std::vector<double> niceTicks(double low, double high, int count, double minStep) {
     if (!(high > low)) high = low + 1;
     double rough = (high - low) / std::max(count - 1, 1);
     double power = std::pow(10.0, std::floor(std::log10(rough)));
@@ -160,6 +165,7 @@ std::vector<double> niceTicks(double low, double high, int count) {
             step = m * power;
             break;
         }
+    step = std::max(step, minStep);
     double first = std::floor(low / step + 1e-9) * step;
     double last = std::ceil(high / step - 1e-9) * step;
     std::vector<double> ticks;
@@ -170,8 +176,10 @@ std::vector<double> niceTicks(double low, double high, int count) {
 
 std::string lineChartSvg(const ChartText& text, const std::vector<LineSeries>& series) {
     double xLow = INFINITY, xHigh = -INFINITY, yLow = 0, yHigh = 0;
+    bool wholeX = true;
     for (const LineSeries& s : series)
         for (auto [x, y] : s.points) {
+            wholeX = wholeX && x == std::floor(x);
             xLow = std::min(xLow, x);
             xHigh = std::max(xHigh, x);
             if (!std::isnan(y)) {
@@ -180,7 +188,8 @@ std::string lineChartSvg(const ChartText& text, const std::vector<LineSeries>& s
             }
         }
     if (xLow > xHigh) xLow = 0, xHigh = 1;
-    Axis xa = axisFor(xLow, xHigh);
+    // Whole x values (rounds) get whole ticks.
+    Axis xa = axisFor(xLow, xHigh, wholeX ? 1 : 0);
     Axis ya = valueAxis(yLow, yHigh, text.yTop);
     auto xPixel = [&](double v) { return kLeft + (v - xa.low) / (xa.high - xa.low) * kPlotW; };
 

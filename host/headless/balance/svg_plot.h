@@ -30,8 +30,8 @@ std::string barChartSvg(const ChartText& text, const std::vector<std::string>& c
                         const std::vector<BarSeries>& series);
 
 // Evenly spaced round values covering [low, high], about `count` of them (steps of 1, 2 or 5
-// times a power of ten).
-std::vector<double> niceTicks(double low, double high, int count);
+// times a power of ten, at least `minStep`).
+std::vector<double> niceTicks(double low, double high, int count, double minStep = 0);
 
 std::string xmlEscape(const std::string& text);
 
