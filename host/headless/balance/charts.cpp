@@ -82,7 +82,7 @@ std::vector<Chart> balanceCharts(const Figures& figures) {
             perRound(figures,
                      {{", median",
                        [](const RoundFigures& r) { return whenCleared(r, r.clearSeconds.median); }},
-                      {", 90th percentile", [](const RoundFigures& r) {
+                      {", 90th pct.", [](const RoundFigures& r) {
                            return whenCleared(r, r.clearSeconds.p90);
                        }}})));
         charts.push_back(lineChart(
@@ -96,7 +96,8 @@ std::vector<Chart> balanceCharts(const Figures& figures) {
         charts.push_back(causeChart(figures, "deaths_by_kind.svg", "Causes of death by street kind",
                                     "street kind of the fatal hit", byKind, streetKindName));
         charts.push_back(causeChart(figures, "deaths_by_code.svg", "Causes of death by hit code",
-                                    "hit code of the fatal hit", byCode, hitCodeName));
+                                    "hit code of the fatal hit", byCode,
+                                    [](int code) { return "code " + std::to_string(code); }));
     }
     if (figures.hasUnlimited) {
         const UnlimitedFigures& u = figures.unlimited;

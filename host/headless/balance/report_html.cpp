@@ -63,7 +63,8 @@ void roundTable(std::ostringstream& html, const ModeFigures& m) {
 }
 
 void causeTable(std::ostringstream& html, const Figures& f) {
-    html << "<h2>Causes of death</h2>\n<table>\n<tr><th></th><th>deaths</th><th>by street kind</th>"
+    html << "<h2>Causes of death</h2>\n<table "
+            "class=\"causes\">\n<tr><th></th><th>deaths</th><th>by street kind</th>"
             "<th>by hit code</th><th>life-costing hits, by street kind</th></tr>\n";
     auto kind = [](int k) { return streetKindName(k); };
     auto code = [](int c) { return hitCodeName(c); };
@@ -118,8 +119,8 @@ std::string indexHtml(const ReportSettings& s, const Figures& f, const std::vect
             "body{font-family:sans-serif;margin:2em;color:#222}"
             "table{border-collapse:collapse;margin:1em 0}"
             "td,th{border:1px solid #ccc;padding:3px 8px;text-align:right;vertical-align:top}"
-            "td:last-child{text-align:left}small{color:#666}"
-            ".charts img{margin:0.5em;border:1px solid #eee}\n"
+            "td:last-child,th:last-child,.causes td{text-align:left}small{color:#666}"
+            ".charts{display:flex;flex-wrap:wrap}.charts img{margin:0.5em;border:1px solid #eee}\n"
             "</style>\n</head>\n<body>\n<h1>Balance report</h1>\n<p>Rounds "
          << xmlEscape(s.rounds) << ", " << s.runs << " runs each, seeds from " << s.seed << "; "
          << f.runs << " runs (" << f.failed << " failed) on " << s.jobs << " processes in "
@@ -128,7 +129,7 @@ std::string indexHtml(const ReportSettings& s, const Figures& f, const std::vect
     html << "<div class=\"charts\">\n";
     for (const Chart& c : charts)
         html << "<img src=\"" << xmlEscape(c.file) << "\" alt=\"" << xmlEscape(c.title)
-             << "\" width=\"680\" height=\"380\">\n";
+             << "\" width=\"740\" height=\"400\">\n";
     html << "</div>\n";
     for (const ModeFigures& m : f.modes) roundTable(html, m);
     if (!f.modes.empty() || f.hasUnlimited) causeTable(html, f);

@@ -8,8 +8,10 @@
 namespace balance {
 namespace {
 
-constexpr double kWidth = 680, kHeight = 380;
-constexpr double kLeft = 70, kRight = 170, kTop = 40, kBottom = 70;
+constexpr double kWidth = 740, kHeight = 400;
+constexpr double kLeft = 70, kRight = 210, kTop = 40, kBottom = 90;
+// About the width of a character of the labels, to tell when they would run into each other.
+constexpr double kCharWidth = 7;
 constexpr double kPlotW = kWidth - kLeft - kRight, kPlotH = kHeight - kTop - kBottom;
 constexpr int kTickCount = 6;
 constexpr const char* kColours[] = {"#1f6fb4", "#e0621b", "#2a9d48", "#c2334a",
@@ -77,7 +79,7 @@ class Svg {
              << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
         label(kLeft + kPlotW / 2, 22, text.title, "middle",
               "font-size=\"15\" font-weight=\"bold\"");
-        label(kLeft + kPlotW / 2, kHeight - 12, text.xLabel, "middle");
+        label(kLeft + kPlotW / 2, kHeight - 8, text.xLabel, "middle");
         out_ << "<text transform=\"translate(18 " << num(kTop + kPlotH / 2)
              << ") rotate(-90)\" text-anchor=\"middle\">" << xmlEscape(text.yLabel) << "</text>\n";
     }
@@ -241,8 +243,10 @@ std::string barChartSvg(const ChartText& text, const std::vector<std::string>& c
     svg.frame(ya);
     double group = kPlotW / double(std::max<size_t>(categories.size(), 1));
     double bar = group * 0.8 / double(std::max<size_t>(series.size(), 1));
-    // Many categories: labels slanted so that they do not run into each other.
-    bool slant = categories.size() > 8;
+    // Labels wider than their bars are slanted so that they do not run into each other.
+    size_t longest = 0;
+    for (const std::string& c : categories) longest = std::max(longest, c.size());
+    bool slant = double(longest) * kCharWidth > group * 0.9;
     // Beyond about twenty categories only every n-th is labelled.
     size_t every = (categories.size() + 19) / 20;
     for (size_t c = 0; c < categories.size(); c += std::max<size_t>(every, 1)) {
