@@ -9,6 +9,7 @@
 #include "app/MyLocal.h"
 #include "balance_driver.h"
 #include "engine/log.h"
+#include "engine/startup_clock.h"
 #include "game_host.h"
 #include "runner.h"
 #include "script.h"
@@ -20,28 +21,32 @@ constexpr long kMaxRound = 100000;
 
 constexpr const char* kSynopsis =
     "usage: tumbleport-headless [--seed N] [--data DIR] [--lang CODE]\n"
-    "         [--start SCENE] [--mode 1|2] [--round N] [--server URL] SCRIPT\n";
+    "         [--start SCENE] [--mode 1|2] [--round N] [--server URL]\n"
+    "         [--first-frame-clock] SCRIPT\n";
 
 void printHelp() {
-    std::cout << kSynopsis
-              << "Runs the game without a window from SCRIPT (a file, or - for standard input)\n"
-                 "and prints a JSON state dump on standard output for each \"dump\".\n"
-                 "  --seed N         seed of the random numbers (default 1)\n"
-                 "  --data DIR       folder of the saved settings and progress\n"
-                 "                   (default ~/.local/share/tumbleport)\n"
-                 "  --lang CODE      language code (ja, de, en, es, fr, ko, zh_CN)\n"
-                 "  --start SCENE    title (default), options, tutorial, lobby (a new run of\n"
-                 "                   --mode) or play (a round at once)\n"
-                 "  --mode 1|2       play mode of the run: 1 stage, 2 unlimited\n"
-                 "  --round N        the round to play\n"
-                 "  --server URL     send the game's requests to the score server at URL and\n"
-                 "                   answer them with its replies (without it, the script's\n"
-                 "                   answer commands do)\n"
-                 "script commands, one a line ('#' starts a comment):\n"
-                 "  frames N, down|move|up|cancel ID X Y, swipe X Y DX DY, back, text STRING,\n"
-                 "  answer TEXT, answer-empty, set KEY bool|int|double|text VALUE, dump, station\n"
-                 "tumbleport-headless --balance ROUNDS --runs N --out DIR ... writes a balance\n"
-                 "report of bot runs (--balance --help lists its options)\n";
+    std::cout
+        << kSynopsis
+        << "Runs the game without a window from SCRIPT (a file, or - for standard input)\n"
+           "and prints a JSON state dump on standard output for each \"dump\".\n"
+           "  --seed N         seed of the random numbers (default 1)\n"
+           "  --data DIR       folder of the saved settings and progress\n"
+           "                   (default ~/.local/share/tumbleport)\n"
+           "  --lang CODE      language code (ja, de, en, es, fr, ko, zh_CN)\n"
+           "  --start SCENE    title (default), options, tutorial, lobby (a new run of\n"
+           "                   --mode) or play (a round at once)\n"
+           "  --mode 1|2       play mode of the run: 1 stage, 2 unlimited\n"
+           "  --round N        the round to play\n"
+           "  --server URL     send the game's requests to the score server at URL and\n"
+           "                   answer them with its replies (without it, the script's\n"
+           "                   answer commands do)\n"
+           "  --first-frame-clock  at the end of the first frame, print the monotonic\n"
+           "                   clock on standard error: \"first frame: clock=SECONDS\"\n"
+           "script commands, one a line ('#' starts a comment):\n"
+           "  frames N, down|move|up|cancel ID X Y, swipe X Y DX DY, back, text STRING,\n"
+           "  answer TEXT, answer-empty, set KEY bool|int|double|text VALUE, dump, station\n"
+           "tumbleport-headless --balance ROUNDS --runs N --out DIR ... writes a balance\n"
+           "report of bot runs (--balance --help lists its options)\n";
 }
 
 int usage(const std::string& why) {
@@ -68,11 +73,16 @@ int main(int argc, char** argv) {
     if (balance::wantsBalance(argc, argv)) return balance::runBalance(argc, argv);
     headless::GameOptions options;
     std::string scriptPath;
+    bool firstFrameClock = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             printHelp();
             return 0;
+        }
+        if (arg == "--first-frame-clock") {
+            firstFrameClock = true;
+            continue;
         }
         bool takesValue = arg == "--seed" || arg == "--data" || arg == "--lang" ||
                           arg == "--start" || arg == "--mode" || arg == "--round" ||
@@ -141,6 +151,7 @@ int main(int argc, char** argv) {
 
     eng::log::setEcho(false);
     headless::Runner runner;
+    if (firstFrameClock) runner.onFirstFrame(eng::printFirstFrameClock);
     headless::GameHost game(options);
     game.addTo(runner);
     reportStoreProblems();
