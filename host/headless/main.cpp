@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/MyLocal.h"
+#include "balance_driver.h"
 #include "bot_run.h"
 #include "engine/log.h"
 #include "engine/startup_clock.h"
@@ -52,7 +53,9 @@ void printHelp() {
            "                   unlimited run also stops at its game over\n"
            "script commands, one a line ('#' starts a comment):\n"
            "  frames N, down|move|up|cancel ID X Y, swipe X Y DX DY, back, text STRING,\n"
-           "  answer TEXT, answer-empty, set KEY bool|int|double|text VALUE, dump, station\n";
+           "  answer TEXT, answer-empty, set KEY bool|int|double|text VALUE, dump, station\n"
+           "tumbleport-headless --balance ROUNDS --runs N --out DIR ... writes a balance\n"
+           "report of bot runs (--balance --help lists its options)\n";
 }
 
 int usage(const std::string& why) {
@@ -76,6 +79,7 @@ bool parseInt(const char* text, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (balance::wantsBalance(argc, argv)) return balance::runBalance(argc, argv);
     headless::GameOptions options;
     std::string scriptPath;
     bool firstFrameClock = false;
