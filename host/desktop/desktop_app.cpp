@@ -161,6 +161,7 @@ bool DesktopApp::frame() {
     int steps = options_.frames > 0 ? 1 : clock_.advance(elapsed);
     for (int i = 0; i < steps && !director.hasEnded(); ++i) {
         input_.beforeStep();
+        if (beforeStep_) beforeStep_();
         director.tick(float(clock_.step()));
     }
     if (director.hasEnded()) return false;

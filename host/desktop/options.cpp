@@ -57,6 +57,7 @@ const char* usageText() {
            "                      (unlimited); keys or swipes move the shuttle a cell\n"
            "  --preview-moves N   the preview first climbs N cells on its own\n"
            "  --screenshot FILE   write the last frame as a PNG picture and quit\n"
+           "  --bot               the autopilot plays, at normal speed, as a demo\n"
            "  --frames N          run N frames, one logic step each, then quit (1 with\n"
            "                      --screenshot)\n"
            "  --stats             print draw calls, quads, texture uploads, frame time and\n"
@@ -98,6 +99,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         if (arg == "--first-frame-clock") {
             o.firstFrameClock = true;
+            continue;
+        }
+        if (arg == "--bot") {
+            o.bot = true;
             continue;
         }
         if (arg == "--field-preview") {
