@@ -10,6 +10,7 @@
 #include "engine/font.h"
 #include "engine/language.h"
 #include "engine/log.h"
+#include "engine/startup_clock.h"
 #include "engine/store.h"
 #include "leak_check.h"
 #include "lifecycle.h"
@@ -160,6 +161,7 @@ bool DesktopApp::frame() {
     int steps = options_.frames > 0 ? 1 : clock_.advance(elapsed);
     for (int i = 0; i < steps && !director.hasEnded(); ++i) {
         input_.beforeStep();
+        if (beforeStep_) beforeStep_();
         director.tick(float(clock_.step()));
     }
     if (director.hasEnded()) return false;
@@ -172,6 +174,7 @@ bool DesktopApp::frame() {
         stats_->frameDrawn((drawn - seconds(now)) * 1000, drawn);
         if (last && !options_.screenshotFile.empty()) writeScreenshot();
         window_->swap();
+        if (options_.firstFrameClock && framesShown_ == 1) eng::printFirstFrameClock();
     }
     // Without working vsync (or while minimised) keep to the display's rate instead of spinning.
     if (options_.frames == 0 && (!window_->hasVsync() || minimised_)) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "engine/gl_renderer.h"
 #include "engine/scene.h"
@@ -35,6 +36,9 @@ class DesktopApp {
     // False once the program should quit.
     bool frame();
 
+    // Runs `hook` before every logic step, after the step's input (the autopilot's turn).
+    void setBeforeStep(std::function<void()> hook) { beforeStep_ = std::move(hook); }
+
     GlWindow& window() { return *window_; }
     eng::GlRenderer& renderer() { return *renderer_; }
     InputRouter& input() { return input_; }
@@ -59,6 +63,7 @@ class DesktopApp {
     bool focusLost_ = false, minimised_ = false;
     bool screenshotFailed_ = false;
     bool sdlStarted_ = false;
+    std::function<void()> beforeStep_;
 };
 
 }  // namespace desktop

@@ -25,6 +25,8 @@ class Runner {
     void addCommand(std::string name, std::function<void(const Command&)> handler);
     // Runs every command in order; returns the process exit status.
     int run(const std::vector<Command>& commands, std::ostream& out);
+    // Runs `done` once, at the end of the first frame the script steps.
+    void onFirstFrame(std::function<void()> done) { firstFrameDone_ = std::move(done); }
 
   private:
     void touch(eng::TouchPhase phase, int id, float x, float y);
@@ -34,6 +36,7 @@ class Runner {
     std::vector<std::pair<std::string, std::function<std::string()>>> sections_;
     std::map<std::string, std::function<void(const Command&)>> commands_;
     std::vector<eng::Ptr<eng::Touch>> touches_;
+    std::function<void()> firstFrameDone_;
 };
 
 }  // namespace headless
