@@ -1,10 +1,10 @@
 #include "engine/texture_atlas.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <set>
 
+#include "../text/text_fixtures.h"
 #include "engine/files.h"
 #include "engine/label.h"
 #include "engine/layer.h"
@@ -135,23 +135,14 @@ TEST(TextureAtlas, APageLivesWhileAPictureOnItIsUsed) {
     EXPECT_EQ(atlas.pageCount(), 0u);
 }
 
-bool writePng(const std::filesystem::path& file, int w, int h, const std::vector<uint8_t>& rgba) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(w);
-    image.height = png_uint_32(h);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, file.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-}
-
 using AtlasDrawingTest = test::EngineTest;
 
 // Image files go onto a page as they are loaded; sprites of them, a colour fill between them
 // and a bitmap-font-like sheet cut into frames all draw from that page in one batch. Purging
 // the cache keeps the sprite's picture and page.
 TEST_F(AtlasDrawingTest, LoadedPicturesDrawInOneBatchAndSurviveAPurge) {
-    ASSERT_TRUE(writePng(tempDir() / "a.png", 8, 8, pattern(8, 8, 1)));
-    ASSERT_TRUE(writePng(tempDir() / "sheet.png", 32, 16, pattern(32, 16, 2)));
+    test::writeFile(tempDir() / "a.png", test::encodePng(8, 8, pattern(8, 8, 1)));
+    test::writeFile(tempDir() / "sheet.png", test::encodePng(32, 16, pattern(32, 16, 2)));
     files::addSearchPath(tempDir().string());
     TextureCache& cache = director().textureCache();
 
