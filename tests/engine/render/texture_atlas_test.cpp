@@ -172,8 +172,9 @@ TEST_F(AtlasDrawingTest, LoadedPicturesDrawInOneBatchAndSurviveAPurge) {
     EXPECT_NE(again->page(), picture->page());
 }
 
-// What ends a batch: another texture (the glyph atlas of a label) and a scissor change. A fill
-// joins the batch before it; first in a frame it has none to join and takes the white texture.
+// Text shares the pages, so only a texture of its own (a picture too big for a page) or a
+// scissor change ends a batch. A fill joins the batch before it; first in a frame it has none
+// to join and takes the white texture.
 TEST_F(AtlasDrawingTest, TextAndScissorsEndBatchesAndFillsJoinThem) {
     TextureAtlas& atlas = director().textureCache().atlas();
     Ptr<Texture> picture = atlas.add("p.png", 4, 4, pattern(4, 4, 1));
@@ -181,11 +182,14 @@ TEST_F(AtlasDrawingTest, TextAndScissorsEndBatchesAndFillsJoinThem) {
     scene()->addChild(Sprite::createWithTexture(picture.get()));
     scene()->addChild(Label::create("Hi", "", 12));
     scene()->addChild(ColorLayer::create({1, 2, 3, 255}, {10, 10}));
+    Ptr<Texture> big = atlas.add("big.png", 1100, 4, std::vector<uint8_t>(1100 * 4 * 4, 255));
+    scene()->addChild(Sprite::createWithTexture(big.get()));
     scene()->addChild(Sprite::createWithTexture(picture.get()));
     step();
-    ASSERT_GE(displayList().size(), 5u);
+    ASSERT_EQ(displayList().size(), 7u);
     EXPECT_EQ(displayList().front().drawnFrom, nullptr);
-    EXPECT_EQ(renderer().batchCount(), 4u) << "white, page, glyphs and fill, page";
+    EXPECT_EQ(displayList()[2].drawnFrom, picture->page()) << "the text is on the page too";
+    EXPECT_EQ(renderer().batchCount(), 4u) << "white; page, text and fill; big; page";
 
     NullRenderer r;
     QuadCommand q;
