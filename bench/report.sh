@@ -147,7 +147,7 @@ if [ -x "$desktop" ] && start_xvfb; then
         if summary=$(grep '^stats: ' "$work/stats.txt" | tail -n +2 | awk '
             { for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
               n++; calls += v["draw_calls"]; ms += v["frame_ms"]; fps += v["fps"]
-              if (v["draw_calls"] > most) most = v["draw_calls"] }
+              if (v["draw_calls"] + 0 > most) most = v["draw_calls"] + 0 }
             END { if (!n) exit 1
                   printf "%d %.1f %.2f %.1f %d\n", most, calls / n, ms / n, fps / n, n }'); then
             read -r most mean frame_ms fps seconds <<<"$summary"
