@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsqlite3-dev libfreetype-dev libpng-dev zlib1g-dev libutfcpp-dev
+    libsqlite3-dev libfreetype-dev libpng-dev zlib1g-dev libutfcpp-dev libexpat1-dev
     fonts-dejavu-core fonts-droid-fallback fonts-nanum
     default-jdk-headless libcurl4-openssl-dev openssl
     libcpp-httplib-dev libpq-dev postgresql chromium wrk jq
