@@ -214,7 +214,8 @@ PlaySession& session() {
 // outside the measured time (see PlaySession::frame). Argument: whether the engine's records are
 // taken every frame (1) or kept (0, as by a host that never reads them).
 //
-// Counters: `fps`, frames per second of CPU time (the Time column is wall time per frame);
+// Counters: `fps`, frames per second (of wall time, one over the Time column, where the run
+// uses real time; otherwise of CPU time);
 // quads drawn per frame; rounds played, cleared and lost; `roundStartMs`, the mean wall time of
 // building a new round; the process's peak and current resident sizes at the end of the run (run
 // one benchmark per process, with --benchmark_filter, for a peak of its own); the log lines and
@@ -242,7 +243,12 @@ void BM_PlayRound128(benchmark::State& state) {
     if (RecordingAudio* recorder = PlaySession::recordingAudio())
         state.counters["audioCalls"] = double(recorder->calls().size());
 }
-BENCHMARK(BM_PlayRound128)->ArgName("takeRecords")->Arg(1)->Unit(benchmark::kMicrosecond);
+// Wall time throughout, so `fps` is one over the Time column.
+BENCHMARK(BM_PlayRound128)
+    ->ArgName("takeRecords")
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 // Long runs for the memory figures: 10,000 against 40,000 frames shows growth.
 BENCHMARK(BM_PlayRound128)
     ->ArgName("takeRecords")

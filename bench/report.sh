@@ -78,7 +78,7 @@ else
 fi
 
 echo "report: play frames per second at round 128" >&2
-if read -r t unit < <(bench_time BM_PlayRound128/takeRecords:1) && [ "$unit" = us ]; then
+if read -r t unit < <(bench_time BM_PlayRound128/takeRecords:1/real_time) && [ "$unit" = us ]; then
     fps=$(awk -v t="$t" 'BEGIN { printf "%.0f", 1e6 / t }')
     row "play frames per second headless, stage round 128 (1 / wall time of a frame)" \
         "at least 100,000" "$fps ($(printf "%.2f" "$t") us a frame)" "$(met "$fps" ">=" 100000)"
