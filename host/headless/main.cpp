@@ -11,6 +11,7 @@
 #include "game_host.h"
 #include "runner.h"
 #include "script.h"
+#include "soak/soak.h"
 
 namespace {
 
@@ -19,27 +20,27 @@ constexpr long kMaxRound = 100000;
 
 constexpr const char* kSynopsis =
     "usage: tumbleport-headless [--seed N] [--data DIR] [--lang CODE]\n"
-    "         [--start SCENE] [--mode 1|2] [--round N] [--server URL] SCRIPT\n";
+    "         [--start SCENE] [--mode 1|2] [--round N] [--server URL] SCRIPT\n"
+    "       tumbleport-headless --soak FRAMES [--seed N] [--data DIR]\n";
 
 void printHelp() {
-    std::cout
-        << kSynopsis
-        << "Runs the game without a window from SCRIPT (a file, or - for standard input)\n"
-           "and prints a JSON state dump on standard output for each \"dump\".\n"
-           "  --seed N         seed of the random numbers (default 1)\n"
-           "  --data DIR       folder of the saved settings and progress\n"
-           "                   (default ~/.local/share/tumbleport)\n"
-           "  --lang CODE      language code (ja, de, en, es, fr, ko, zh_CN)\n"
-           "  --start SCENE    title (default), options, tutorial, lobby (a new run of\n"
-           "                   --mode) or play (a round at once)\n"
-           "  --mode 1|2       play mode of the run: 1 stage, 2 unlimited\n"
-           "  --round N        the round to play\n"
-           "  --server URL     send the game's requests to the score server at URL and\n"
-           "                   answer them with its replies (without it, the script's\n"
-           "                   answer commands do)\n"
-           "script commands, one a line ('#' starts a comment):\n"
-           "  frames N, down|move|up|cancel ID X Y, swipe X Y DX DY, back, text STRING,\n"
-           "  answer TEXT, answer-empty, set KEY bool|int|double|text VALUE, dump, station\n";
+    std::cout << kSynopsis
+              << "Runs the game without a window from SCRIPT (a file, or - for standard input)\n"
+                 "and prints a JSON state dump on standard output for each \"dump\".\n"
+                 "  --seed N         seed of the random numbers (default 1)\n"
+                 "  --data DIR       folder of the saved settings and progress\n"
+                 "                   (default ~/.local/share/tumbleport)\n"
+                 "  --lang CODE      language code (ja, de, en, es, fr, ko, zh_CN)\n"
+                 "  --start SCENE    title (default), options, tutorial, lobby (a new run of\n"
+                 "                   --mode) or play (a round at once)\n"
+                 "  --mode 1|2       play mode of the run: 1 stage, 2 unlimited\n"
+                 "  --round N        the round to play\n"
+                 "  --server URL     send the game's requests to the score server at URL and\n"
+                 "                   answer them with its replies (without it, the script's\n"
+                 "                   answer commands do)\n"
+                 "script commands, one a line ('#' starts a comment):\n"
+                 "  frames N, down|move|up|cancel ID X Y, swipe X Y DX DY, back, text STRING,\n"
+                 "  answer TEXT, answer-empty, set KEY bool|int|double|text VALUE, dump, station\n";
 }
 
 int usage(const std::string& why) {
@@ -63,6 +64,7 @@ bool parseInt(const char* text, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (headless::soak::soakRequested(argc, argv)) return headless::soak::soakMain(argc, argv);
     headless::GameOptions options;
     std::string scriptPath;
     for (int i = 1; i < argc; ++i) {
