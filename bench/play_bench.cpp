@@ -251,4 +251,17 @@ BENCHMARK(BM_PlayRound128)
     ->Iterations(40000)
     ->Unit(benchmark::kMicrosecond);
 
+// Starting a round: building the play scene of stage round 128 and running its first frame, in
+// which the scene it replaces (the previous round's) goes and the new one enters, updates and is
+// drawn. The time of each iteration is one round start.
+void BM_RoundStart128(benchmark::State& state) {
+    PlaySession& play = session();
+    play.takeRecords = true;
+    for (auto _ : state) {
+        play.startRound();
+        play.frame();
+    }
+}
+BENCHMARK(BM_RoundStart128)->Unit(benchmark::kMillisecond);
+
 }  // namespace

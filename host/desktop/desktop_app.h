@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "engine/gl_renderer.h"
 #include "engine/scene.h"
@@ -11,6 +12,7 @@
 #include "gl_window.h"
 #include "input_router.h"
 #include "options.h"
+#include "stats_display.h"
 
 namespace desktop {
 
@@ -34,6 +36,9 @@ class DesktopApp {
     // False once the program should quit.
     bool frame();
 
+    // Runs `hook` before every logic step, after the step's input (the autopilot's turn).
+    void setBeforeStep(std::function<void()> hook) { beforeStep_ = std::move(hook); }
+
     GlWindow& window() { return *window_; }
     eng::GlRenderer& renderer() { return *renderer_; }
     InputRouter& input() { return input_; }
@@ -49,6 +54,7 @@ class DesktopApp {
     Options options_;
     std::unique_ptr<GlWindow> window_;
     std::unique_ptr<eng::GlRenderer> renderer_;
+    std::unique_ptr<StatsDisplay> stats_;  // between the director and the renderer
     InputRouter input_;
     FixedStepClock clock_;
     uint64_t lastCounter_ = 0;
@@ -57,6 +63,7 @@ class DesktopApp {
     bool focusLost_ = false, minimised_ = false;
     bool screenshotFailed_ = false;
     bool sdlStarted_ = false;
+    std::function<void()> beforeStep_;
 };
 
 }  // namespace desktop

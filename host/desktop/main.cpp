@@ -9,6 +9,7 @@
 
 #include "app/DBClass.h"
 #include "app/GameApplication.h"
+#include "autopilot.h"
 #include "desktop_activity.h"
 #include "desktop_app.h"
 #include "embedded_server.h"
@@ -70,6 +71,11 @@ int main(int argc, char** argv) {
         game.applicationDidFinishLaunching();
         return nullptr;
     });
+    std::unique_ptr<bot::Autopilot> autopilot;
+    if (options.bot) {
+        autopilot = std::make_unique<bot::Autopilot>();
+        app.setBeforeStep([&autopilot] { autopilot->beforeFrame(); });
+    }
     if (!started) {
         std::cerr << "tumbleport: cannot start (is there a display?)\n";
         return 1;

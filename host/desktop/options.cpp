@@ -57,9 +57,15 @@ const char* usageText() {
            "                      (unlimited); keys or swipes move the shuttle a cell\n"
            "  --preview-moves N   the preview first climbs N cells on its own\n"
            "  --screenshot FILE   write the last frame as a PNG picture and quit\n"
+           "  --bot               the autopilot plays, at normal speed, as a demo\n"
            "  --frames N          run N frames, one logic step each, then quit (1 with\n"
            "                      --screenshot)\n"
-           "keys: F11 or Alt+Enter fullscreen, Escape back, arrows/WASD/keypad swipe\n";
+           "  --stats             print draw calls, quads, texture uploads, frame time and\n"
+           "                      frame rate once a second (F3 shows them on screen)\n"
+           "  --first-frame-clock once the first frame is shown, print the monotonic clock on\n"
+           "                      standard error as \"first frame: clock=SECONDS\"\n"
+           "keys: F11 or Alt+Enter fullscreen, F3 render statistics, Escape back,\n"
+           "      arrows/WASD/keypad swipe\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -83,8 +89,20 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.gles = true;
             continue;
         }
+        if (arg == "--stats") {
+            o.stats = true;
+            continue;
+        }
         if (arg == "--ad-slot") {
             o.adSlot = true;
+            continue;
+        }
+        if (arg == "--first-frame-clock") {
+            o.firstFrameClock = true;
+            continue;
+        }
+        if (arg == "--bot") {
+            o.bot = true;
             continue;
         }
         if (arg == "--field-preview") {

@@ -19,11 +19,14 @@ struct Options {
     int round = 0;           // the first round to play; 0: as stored
     bool gles = false;       // ask for OpenGL ES 2.0 rather than desktop GL
     bool adSlot = false;     // draw a placeholder where the game's advertising banner would stand
+    bool bot = false;        // the autopilot plays
     int previewRound = 0;    // opens the field preview of this round when set
     int previewMode = 0;     // its play mode (1 stage, 2 unlimited)
     int previewMoves = 0;    // cells the preview climbs on its own first
-    std::string screenshotFile;  // written after the last frame when set
-    int frames = 0;              // quit after this many frames; 0 runs until closed
+    std::string screenshotFile;    // written after the last frame when set
+    int frames = 0;                // quit after this many frames; 0 runs until closed
+    bool stats = false;            // print the render statistics once a second
+    bool firstFrameClock = false;  // print the monotonic clock once the first frame is shown
 };
 
 struct ParsedOptions {

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "app/MyLocal.h"
+#include "balance_driver.h"
+#include "bot_run.h"
 #include "engine/log.h"
+#include "engine/startup_clock.h"
 #include "game_host.h"
 #include "runner.h"
 #include "script.h"
@@ -20,27 +23,41 @@ constexpr long kMaxRound = 100000;
 
 constexpr const char* kSynopsis =
     "usage: tumbleport-headless [--seed N] [--data DIR] [--lang CODE]\n"
-    "         [--start SCENE] [--mode 1|2] [--round N] [--server URL] SCRIPT\n"
+    "         [--start SCENE] [--mode 1|2] [--round N] [--server URL]\n"
+    "         [--first-frame-clock] SCRIPT\n"
+    "       tumbleport-headless --bot [--rounds K] [--seed N] [--data DIR] [--lang CODE]\n"
+    "         [--start SCENE] [--mode 1|2] [--round N] [--server URL]\n"
     "       tumbleport-headless --soak FRAMES [--seed N] [--data DIR]\n";
 
 void printHelp() {
-    std::cout << kSynopsis
-              << "Runs the game without a window from SCRIPT (a file, or - for standard input)\n"
-                 "and prints a JSON state dump on standard output for each \"dump\".\n"
-                 "  --seed N         seed of the random numbers (default 1)\n"
-                 "  --data DIR       folder of the saved settings and progress\n"
-                 "                   (default ~/.local/share/tumbleport)\n"
-                 "  --lang CODE      language code (ja, de, en, es, fr, ko, zh_CN)\n"
-                 "  --start SCENE    title (default), options, tutorial, lobby (a new run of\n"
-                 "                   --mode) or play (a round at once)\n"
-                 "  --mode 1|2       play mode of the run: 1 stage, 2 unlimited\n"
-                 "  --round N        the round to play\n"
-                 "  --server URL     send the game's requests to the score server at URL and\n"
-                 "                   answer them with its replies (without it, the script's\n"
-                 "                   answer commands do)\n"
-                 "script commands, one a line ('#' starts a comment):\n"
-                 "  frames N, down|move|up|cancel ID X Y, swipe X Y DX DY, back, text STRING,\n"
-                 "  answer TEXT, answer-empty, set KEY bool|int|double|text VALUE, dump, station\n";
+    std::cout
+        << kSynopsis
+        << "Runs the game without a window from SCRIPT (a file, or - for standard input)\n"
+           "and prints a JSON state dump on standard output for each \"dump\".\n"
+           "  --seed N         seed of the random numbers (default 1)\n"
+           "  --data DIR       folder of the saved settings and progress\n"
+           "                   (default ~/.local/share/tumbleport)\n"
+           "  --lang CODE      language code (ja, de, en, es, fr, ko, zh_CN)\n"
+           "  --start SCENE    title (default), options, tutorial, lobby (a new run of\n"
+           "                   --mode) or play (a round at once)\n"
+           "  --mode 1|2       play mode of the run: 1 stage, 2 unlimited\n"
+           "  --round N        the round to play\n"
+           "  --server URL     send the game's requests to the score server at URL and\n"
+           "                   answer them with its replies (without it, the script's\n"
+           "                   answer commands do)\n"
+           "  --first-frame-clock  at the end of the first frame, print the monotonic\n"
+           "                   clock on standard error: \"first frame: clock=SECONDS\"\n"
+           "  --bot            the autopilot plays instead of a script (no SCRIPT): from\n"
+           "                   --start (default lobby), one JSON line per round that ends;\n"
+           "                   without --data in a fresh temporary folder, without --server\n"
+           "                   with a score server of its own on loopback\n"
+           "  --rounds K       with --bot: stop after K rounds have ended (default 20); an\n"
+           "                   unlimited run also stops at its game over\n"
+           "script commands, one a line ('#' starts a comment):\n"
+           "  frames N, down|move|up|cancel ID X Y, swipe X Y DX DY, back, text STRING,\n"
+           "  answer TEXT, answer-empty, set KEY bool|int|double|text VALUE, dump, station\n"
+           "tumbleport-headless --balance ROUNDS --runs N --out DIR ... writes a balance\n"
+           "report of bot runs (--balance --help lists its options)\n";
 }
 
 int usage(const std::string& why) {
@@ -65,17 +82,25 @@ bool parseInt(const char* text, long& out) {
 
 int main(int argc, char** argv) {
     if (headless::soak::soakRequested(argc, argv)) return headless::soak::soakMain(argc, argv);
+    if (balance::wantsBalance(argc, argv)) return balance::runBalance(argc, argv);
     headless::GameOptions options;
     std::string scriptPath;
+    bool firstFrameClock = false;
+    bool bot = false;
+    long rounds = 20;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             printHelp();
             return 0;
         }
+        if (arg == "--first-frame-clock") {
+            firstFrameClock = true;
+            continue;
+        }
         bool takesValue = arg == "--seed" || arg == "--data" || arg == "--lang" ||
                           arg == "--start" || arg == "--mode" || arg == "--round" ||
-                          arg == "--server";
+                          arg == "--server" || arg == "--rounds";
         if (takesValue) {
             if (i + 1 >= argc) return usage(arg + " needs a value");
             const char* v = argv[++i];
@@ -91,6 +116,9 @@ int main(int argc, char** argv) {
                     return usage("--round needs a round number from 1 to " +
                                  std::to_string(kMaxRound));
                 options.round = int(n);
+            } else if (arg == "--rounds") {
+                if (!parseInt(v, n) || n < 1) return usage("--rounds needs a whole number above 0");
+                rounds = n;
             } else if (arg == "--data") {
                 options.dataDir = v;
             } else if (arg == "--lang") {
@@ -108,6 +136,8 @@ int main(int argc, char** argv) {
             } else {
                 options.startScene = v;
             }
+        } else if (arg == "--bot") {
+            bot = true;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return usage("unknown option " + arg);
         } else if (scriptPath.empty()) {
@@ -116,11 +146,13 @@ int main(int argc, char** argv) {
             return usage("only one script may be given");
         }
     }
-    if (scriptPath.empty()) return usage("no script given");
+    if (bot && !scriptPath.empty()) return usage("--bot plays without a script");
+    if (!bot && scriptPath.empty()) return usage("no script given");
     if (!options.startScene.empty()) {
         std::string why = headless::GameHost::checkStartScene(options.startScene);
         if (!why.empty()) return usage("--start: " + why);
     }
+    if (bot) return headless::runBot(options, rounds, std::cout);
 
     headless::ParseResult script;
     if (scriptPath == "-") {
@@ -140,6 +172,7 @@ int main(int argc, char** argv) {
 
     eng::log::setEcho(false);
     headless::Runner runner;
+    if (firstFrameClock) runner.onFirstFrame(eng::printFirstFrameClock);
     headless::GameHost game(options);
     game.addTo(runner);
     reportStoreProblems();

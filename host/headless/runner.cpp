@@ -20,8 +20,10 @@ void Runner::addCommand(std::string name, std::function<void(const Command&)> ha
 }
 
 void Runner::frames(long count) {
-    for (long i = 0; i < count && !Director::instance().hasEnded(); ++i)
+    for (long i = 0; i < count && !Director::instance().hasEnded(); ++i) {
         Director::instance().step(kFrame);
+        if (firstFrameDone_) std::exchange(firstFrameDone_, nullptr)();
+    }
 }
 
 void Runner::touch(TouchPhase phase, int id, float x, float y) {

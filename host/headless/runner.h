@@ -28,6 +28,8 @@ class Runner {
     // One phase of finger `id` at (x, y) in design units: a finger goes down once and moves,
     // ends or is cancelled only while it is down.
     void touch(eng::TouchPhase phase, int id, float x, float y);
+    // Runs `done` once, at the end of the first frame the script steps.
+    void onFirstFrame(std::function<void()> done) { firstFrameDone_ = std::move(done); }
 
   private:
     void frames(long count);
@@ -36,6 +38,7 @@ class Runner {
     std::vector<std::pair<std::string, std::function<std::string()>>> sections_;
     std::map<std::string, std::function<void(const Command&)>> commands_;
     std::vector<eng::Ptr<eng::Touch>> touches_;
+    std::function<void()> firstFrameDone_;
 };
 
 }  // namespace headless

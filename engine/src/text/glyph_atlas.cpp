@@ -20,7 +20,18 @@ std::vector<uint8_t> blank(int width, int height) {
 
 GlyphAtlas::GlyphAtlas()
     : texture_(
-          make<Texture>("(glyph atlas)", kWidth, kInitialHeight, blank(kWidth, kInitialHeight))) {}
+          make<Texture>("(glyph atlas)", kWidth, kInitialHeight, blank(kWidth, kInitialHeight))) {
+    addWhiteSpot();
+}
+
+void GlyphAtlas::addWhiteSpot() {
+    // Full coverage of white: colour fills drawn between texts sample it and join their batch.
+    constexpr int kSize = 4;
+    const uint8_t full[kSize * kSize] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                         255, 255, 255, 255, 255, 255, 255, 255};
+    if (auto spot = add(kSize, kSize, full, kSize))
+        texture_->setWhiteSpot({spot->midX(), spot->midY()});
+}
 
 bool GlyphAtlas::reserve(int width, int height, int& x, int& y) {
     if (width + kPadding > kWidth || height + kPadding > kMaxHeight) return false;
@@ -67,6 +78,7 @@ void GlyphAtlas::clear() {
     staging_ = blank(kWidth, kInitialHeight);
     height_ = kInitialHeight;
     rowX_ = rowY_ = rowHeight_ = 0;
+    addWhiteSpot();
 }
 
 Texture* GlyphAtlas::texture() {

@@ -9,7 +9,8 @@
 
 namespace eng {
 
-// Packs glyph bitmaps into rows of one texture. The width is fixed and the height only grows,
+// Packs glyph bitmaps into rows of one texture, after a small square of full coverage (its
+// white spot). The width is fixed and the height only grows,
 // so rectangles handed out stay valid until `clear`. Pixels are gathered in a staging copy and
 // reach the texture in one replacement when it is next asked for.
 class GlyphAtlas {
@@ -29,6 +30,7 @@ class GlyphAtlas {
 
   private:
     bool reserve(int width, int height, int& x, int& y);
+    void addWhiteSpot();
     void growTo(int height);
 
     Ptr<Texture> texture_;

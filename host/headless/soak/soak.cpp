@@ -10,6 +10,7 @@
 
 #include "app/DBClass.h"
 #include "app/GameApplication.h"
+#include "autopilot.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -101,6 +102,7 @@ class Soak {
     Runner runner_;
     RandomInput input_;
     std::unique_ptr<GameHost> game_;
+    std::unique_ptr<bot::Autopilot> autopilot_;  // one a launch: it follows the game's screens
     SoakTally tally_;
     std::string last_;
     long roundFrames_ = 0;
@@ -115,12 +117,14 @@ void Soak::launch() {
     options.seed = options_.seed + tally_.relaunches;
     options.dataDir = options_.dataDir;
     game_ = std::make_unique<GameHost>(options);
+    autopilot_ = std::make_unique<bot::Autopilot>();
 }
 
 // The player left through the exit question: the game starts again on the same data, as a new
 // process would.
 void Soak::relaunch() {
     input_.liftAll();
+    autopilot_.reset();
     game_.reset();
     BVScore::purgeSharedObject();
     URLDelegator::purgeInstance();
@@ -150,6 +154,8 @@ void Soak::prepare(const Leg& leg) {
         defaults.flush();
         ++tally_.tutorialResets;
     }
+    // The bot walks from the title to the lobby of the store's play mode.
+    if (leg.hands == Hands::bot) store->playMode = leg.mode;
     if (std::string(leg.screen) == "garage" && chance(rng_, 2)) {
         // Coins to buy ships with, as deep play would have brought.
         store->coins += 3000;
@@ -285,12 +291,22 @@ void Soak::step() {
              << std::endl;
 }
 
+// Whether the bot can take the game on from `now`: it plays rounds, starts them from the lobby of
+// its mode and walks there from the title; other screens are steered out of first.
+bool botTakesOver(const std::string& now, int mode) {
+    if (now == "lobby") return DBClass::sharedInstance()->playMode == mode;
+    return now == "title" || now == "play";
+}
+
 void Soak::playLeg(const Leg& leg) {
     prepare(leg);
     long there = 0, spent = 0, jumps = 0;
     while (there < leg.frames && tally_.frames < options_.frames && spent < kGiveUpAfter) {
         bool arrived = screen() == leg.screen;
-        if (arrived) {
+        if (leg.hands == Hands::bot && botTakesOver(screen(), leg.mode)) {
+            autopilot_->beforeFrame();
+            tally_.botRounds += long(autopilot_->takeFinishedRounds().size());
+        } else if (arrived) {
             input_.frame();
         } else {
             if (screen() == "tutorial" || screen() == "play")

@@ -46,6 +46,8 @@ struct GlRenderer::State {
 
     // The batch being collected: quads of one texture under one scissor.
     std::vector<Vertex> vertices;
+    BatchTracker batches{kMaxQuads};
+    std::optional<Rect> scissor;  // what the next quad is clipped by
     GLuint batchTexture = 0;
     Ptr<Texture> batchTextureRef;  // keeps the batch's texture alive until it is drawn
     std::optional<Rect> batchScissor;
@@ -195,6 +197,8 @@ void GlRenderer::beginFrame(Size designSize) {
     }
     s.current = RenderStats{};
     s.vertices.clear();
+    s.batches.reset();
+    s.scissor.reset();
     s.batchScissor.reset();
     s.appliedScissor.reset();
 
@@ -232,23 +236,32 @@ void GlRenderer::beginFrame(Size designSize) {
 
 void GlRenderer::drawQuad(const QuadCommand& quad) {
     State& s = *s_;
+    const Texture* from = s.batches.textureFor(quad);
     GLuint name = s.white;
     float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
-    if (quad.texture) {
-        name = s.textures.prepare(*quad.texture, s.current.textureUploads);
+    if (from) {
+        Texture& page = const_cast<Texture&>(*from);
+        // The quads collected so far are drawn before the pixels under them change.
+        if (page.uploadedVersion != page.version() && s.batchTextureRef.get() == from) s.flush();
+        name = s.textures.prepare(page, s.current.textureUploads);
         if (!name) return;
-        float w = float(quad.texture->width()), h = float(quad.texture->height());
-        u0 = quad.source.minX() / w;
-        u1 = quad.source.maxX() / w;
-        vTop = quad.source.minY() / h;
-        vBottom = quad.source.maxY() / h;
+        Rect r = quad.texture ? quad.texture->rectInPage(quad.source)
+                              : Rect(page.whiteSpot()->x, page.whiteSpot()->y, 0, 0);
+        float w = float(page.width()), h = float(page.height());
+        u0 = r.minX() / w;
+        u1 = r.maxX() / w;
+        vTop = r.minY() / h;
+        vBottom = r.maxY() / h;
     }
     if (quad.flipX) std::swap(u0, u1);
     if (quad.flipY) std::swap(vTop, vBottom);
 
-    if (name != s.batchTexture || s.vertices.size() >= kMaxQuads * 4) s.flush();
-    s.batchTexture = name;
-    if (quad.texture && !s.batchTextureRef) s.batchTextureRef = quad.texture;
+    if (s.batches.add(from, s.scissor)) {
+        s.flush();
+        s.batchTexture = name;
+        s.batchScissor = s.scissor;
+    }
+    if (from) s.batchTextureRef = const_cast<Texture*>(from);
 
     const Vec2* c = quad.corners;  // bottom left, bottom right, top left, top right
     const float u[4] = {u0, u1, u0, u1};
@@ -260,10 +273,7 @@ void GlRenderer::drawQuad(const QuadCommand& quad) {
 }
 
 void GlRenderer::setScissor(const std::optional<Rect>& worldRect) {
-    State& s = *s_;
-    if (worldRect == s.batchScissor) return;
-    s.flush();
-    s.batchScissor = worldRect;
+    s_->scissor = worldRect;
 }
 
 void GlRenderer::endFrame() {
@@ -280,6 +290,7 @@ bool GlRenderer::restoreContext(ProcLoader loader) {
     s.program.forget();
     s.vertexBuffer = s.indexBuffer = s.white = 0;
     s.vertices.clear();
+    s.batches.reset();
     s.batchTexture = 0;
     s.batchTextureRef = nullptr;
     return s.build(loader);
