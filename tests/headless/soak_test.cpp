@@ -1,5 +1,5 @@
-// The soak run of the headless runner: a short run reaches every screen with the heap bounded,
-// its command line, and the answers it gives to the game's requests.
+// The soak run of the headless runner: a short run reaches every screen, its command line, and the
+// answers it gives to the game's requests.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -16,12 +16,12 @@ namespace {
 
 using headless_test::runHeadless;
 
-TEST(SoakRun, AShortRunReachesEveryScreenAndKeepsTheHeapBounded) {
+TEST(SoakRun, AShortRunReachesEveryScreen) {
     std::string data = headless_test::dataDir("soak");
     auto r = runHeadless("--soak 20000 --seed 3 --data '" + data + "'");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"frames\":20000,"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"memoryBounded\":true"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"memoryJudged\":false"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"missing\":[]"), std::string::npos) << r.out;
     for (const char* screen : {"title", "options", "tutorial", "lobby", "garage", "play"})
         EXPECT_NE(r.out.find("\"" + std::string(screen) + "\":{\"frames\":"), std::string::npos)

@@ -20,6 +20,7 @@
 #include "online/BVScore.h"
 #include "online/JNIBridge.h"
 #include "online/URLDelegator.h"
+#include "play/PlayUI.h"
 #include "runner.h"
 #include "screens/OptionSetting.h"
 #include "screens/SpaceStation.h"
@@ -43,12 +44,14 @@ constexpr long kRouteEvery = 40;
 // A leg that has not reached its screen after this many frames jumps there, as a test would.
 constexpr long kJumpAfter = 1500;
 constexpr long kGiveUpAfter = 4 * kJumpAfter;
-// The heap in use may grow by this much between the end of the warm-up (the first tenth of the
-// run) and the end: room for the pictures of whichever screen is on at the end, far less than a
-// leak of a hundred bytes a frame would take over a million frames. The heap, not resident
-// memory, is judged: resident memory also holds the allocator's caches and, in the sanitizer
-// build, a quarantine of freed blocks that fills over the first hundred thousand frames.
-constexpr long kHeapMarginKib = 24 * 1024;
+// The most heap in use in the last tenth of the run may exceed the most in the warm-up (the first
+// tenth) by this much: far less than a leak of a hundred bytes a frame would take over a million
+// frames. The heap, not resident memory, is judged: resident memory also holds the allocator's
+// caches and, in the sanitizer build, a quarantine of freed blocks that fills over the first
+// hundred thousand frames. Runs shorter than kJudgedFrames do not hold enough tours to compare.
+constexpr long kHeapMarginKib = 16 * 1024;
+constexpr long kJudgedFrames = 200000;
+constexpr long kHeapSampleEvery = 100;
 // A pending request is answered after 20 frames on average.
 constexpr int kAnswerOdds = 20;
 constexpr int kMaxAssertTexts = 10;
@@ -202,6 +205,8 @@ void Soak::steer(const Leg& leg) {
             input_.tapMenuItem(SpaceStation::kExitTag);
     } else if (now == "garage") {
         input_.tapMenuItem(SpaceStation::kGarageCloseTag);
+    } else if (now == "play" && store->paused) {
+        input_.tapMenuItem(PlayUI::kResumeItemTag);
     } else if (now == "tutorial") {
         // Each mission asks for swipes one way: right, left, up, down, up-right, up-left.
         static constexpr eng::Vec2 kMissions[] = {{60, 0},  {-60, 0}, {0, 60},
@@ -282,47 +287,57 @@ void Soak::step() {
     ++tally_.frames;
     if (eng::Director::instance().hasEnded()) relaunch();
     drain();
-    if (tally_.frames == warmAt_) {
-        memory_.warmRss = residentKib();
-        memory_.warmHeap = heapInUseKib();
+    if (tally_.frames % kHeapSampleEvery == 0) {
+        long heap = heapInUseKib();
+        if (tally_.frames <= warmAt_) memory_.warmHeapPeak = std::max(memory_.warmHeapPeak, heap);
+        if (tally_.frames > options_.frames - warmAt_)
+            memory_.endHeapPeak = std::max(memory_.endHeapPeak, heap);
     }
+    if (tally_.frames == warmAt_) memory_.warmRss = residentKib();
     if (tally_.frames % kReportEvery == 0)
         err_ << "soak: " << tally_.progressLine(residentKib(), peakResidentKib(), heapInUseKib())
              << std::endl;
 }
 
-// Whether the bot can take the game on from `now`: it plays rounds, starts them from the lobby of
-// its mode and walks there from the title; other screens are steered out of first.
+// Whether the bot can take the game on from `now`: it plays running rounds, starts them from the
+// lobby of its mode and walks there from the title; other screens (and a round the random hands
+// paused) are steered out of first.
 bool botTakesOver(const std::string& now, int mode) {
-    if (now == "lobby") return DBClass::sharedInstance()->playMode == mode;
-    return now == "title" || now == "play";
+    DBClass* store = DBClass::sharedInstance();
+    if (now == "lobby") return store->playMode == mode;
+    if (now == "play") return !store->paused;
+    return now == "title";
 }
 
 void Soak::playLeg(const Leg& leg) {
     prepare(leg);
-    long there = 0, spent = 0, jumps = 0;
-    while (there < leg.frames && tally_.frames < options_.frames && spent < kGiveUpAfter) {
-        bool arrived = screen() == leg.screen;
-        if (leg.hands == Hands::bot && botTakesOver(screen(), leg.mode)) {
+    const bool bot = leg.hands == Hands::bot;
+    // Frames in the leg's screen, and frames away from it since the last time there.
+    long there = 0, away = 0;
+    while (there < leg.frames && tally_.frames < options_.frames && away < kGiveUpAfter) {
+        const std::string now = screen();
+        bool arrived = now == leg.screen;
+        if (bot && botTakesOver(now, leg.mode)) {
             autopilot_->beforeFrame();
             tally_.botRounds += long(autopilot_->takeFinishedRounds().size());
-        } else if (arrived) {
+        } else if (arrived && !bot) {
             input_.frame();
         } else {
-            if (screen() == "tutorial" || screen() == "play")
+            if (!bot && (now == "tutorial" || now == "play"))
                 input_.frame();
             else
                 input_.advance();
-            if (spent % kRouteEvery == 0) steer(leg);
-            if (spent >= kJumpAfter * (jumps + 1)) {
-                jumpTo(leg);
-                ++jumps;
-            }
+            if (away % kRouteEvery == 0) steer(leg);
+            if (away > 0 && away % kJumpAfter == 0) jumpTo(leg);
         }
         answerRequests(leg.hands);
         step();
-        if (arrived) ++there;
-        ++spent;
+        if (arrived) {
+            ++there;
+            away = 0;
+        } else {
+            ++away;
+        }
     }
     input_.liftAll();
 }
@@ -349,6 +364,7 @@ int Soak::run(std::ostream& out) {
     memory_.peakRss = peakResidentKib();
     memory_.heap = heapInUseKib();
     memory_.heapMargin = kHeapMarginKib;
+    memory_.judged = options_.frames >= kJudgedFrames;
     tally_.typedTexts = input_.typedTexts();
     game_.reset();
     eng::KeyValueStore::instance().close();
@@ -361,8 +377,9 @@ int Soak::run(std::ostream& out) {
     err_ << "soak: " << tally_.progressLine(memory_.rss, memory_.peakRss, memory_.heap) << "\n";
     int status = 0;
     if (!memory_.bounded()) {
-        err_ << "soak: the heap grew from " << memory_.warmHeap << " KiB after the warm-up to "
-             << memory_.heap << " KiB, more than the margin of " << kHeapMarginKib << " KiB\n";
+        err_ << "soak: the heap in use grew from at most " << memory_.warmHeapPeak
+             << " KiB in the warm-up to " << memory_.endHeapPeak
+             << " KiB in the last tenth, more than the margin of " << kHeapMarginKib << " KiB\n";
         status = 1;
     }
     for (const std::string& name : tally_.missing()) {

@@ -13,8 +13,8 @@ struct SoakOptions {
 
 // Plays the game for `frames` frames through every screen with random hands, tours and bot play,
 // answering its requests at random. Writes progress to `err` every 100,000 frames and the report
-// as one JSON line to `out`. Returns 1 when a screen was never reached or resident memory grew by
-// more than the margin after the warm-up, else 0.
+// as one JSON line to `out`. Returns 1 when a screen was never reached or, in a run of 200,000
+// frames or more, the heap in use grew by more than its margin after the warm-up; else 0.
 int runSoak(const SoakOptions& options, std::ostream& out, std::ostream& err);
 
 // The `--soak FRAMES [--seed N] [--data DIR]` command line of the headless runner.

@@ -77,9 +77,11 @@ std::string SoakTally::json(double seconds, const MemoryFigures& memory) const {
         .add("warmRssKib", memory.warmRss)
         .add("rssKib", memory.rss)
         .add("peakRssKib", memory.peakRss)
-        .add("warmHeapKib", memory.warmHeap)
+        .add("warmHeapPeakKib", memory.warmHeapPeak)
+        .add("endHeapPeakKib", memory.endHeapPeak)
         .add("heapKib", memory.heap)
         .add("heapMarginKib", memory.heapMargin)
+        .add("memoryJudged", memory.judged)
         .add("memoryBounded", memory.bounded())
         .raw("missing", missingJson + "]")
         .str();

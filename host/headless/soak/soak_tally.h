@@ -6,12 +6,15 @@
 
 namespace headless::soak {
 
-// Memory figures of a run, in KiB: after the warm-up and at the end.
+// Memory figures of a run, in KiB. The heap in use rises and falls with what is on screen (a
+// deep round holds more than the title), so the most it held in the warm-up (the first tenth of
+// the run) is set against the most it held in the last tenth.
 struct MemoryFigures {
     long warmRss = 0, rss = 0, peakRss = 0;
-    long warmHeap = 0, heap = 0;
+    long warmHeapPeak = 0, endHeapPeak = 0, heap = 0;
     long heapMargin = 0;
-    bool bounded() const { return heap <= warmHeap + heapMargin; }
+    bool judged = false;  // runs too short to hold several tours are not judged
+    bool bounded() const { return !judged || endHeapPeak <= warmHeapPeak + heapMargin; }
 };
 
 // What a soak run saw: frames and entries per screen, rounds per mode, and the events a reader of
