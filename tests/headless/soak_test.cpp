@@ -30,6 +30,16 @@ TEST(SoakRun, AShortRunReachesEveryScreen) {
     EXPECT_TRUE(std::filesystem::exists(data + "/" + eng::KeyValueStore::kFileName));
 }
 
+TEST(SoakRun, WithoutADataFolderItsTemporaryOneIsRemoved) {
+    std::string tmp = headless_test::dataDir("soak-tmp");
+    std::filesystem::create_directories(tmp);
+    // Too short to reach every screen (exit status 1), long enough to use the folder.
+    auto r = runHeadless("--soak 600", "TMPDIR='" + tmp + "' ");
+    EXPECT_TRUE(WIFEXITED(r.status)) << r.err;
+    EXPECT_NE(r.out.find("\"frames\":600,"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
 TEST(SoakRun, BadCommandLinesNameThemselves) {
     struct Case {
         const char* args;
