@@ -6,6 +6,7 @@
 #include "engine/director.h"
 #include "engine/ime.h"
 #include "engine/menu.h"
+#include "engine/text_field.h"
 #include "engine/wheel.h"
 #include "screens/StartMenuButton.h"
 #include "soak_random.h"
@@ -45,6 +46,10 @@ eng::Rect screenRect(const eng::Node* node) {
 bool pressable(const eng::Node* node) {
     if (auto* item = dynamic_cast<const eng::MenuItem*>(node)) return item->isEnabled();
     return dynamic_cast<const MyButton*>(node) || dynamic_cast<const StartMenuButton*>(node);
+}
+
+bool textField(const eng::Node* node) {
+    return dynamic_cast<const eng::TextField*>(node) != nullptr;
 }
 
 bool alertButton(const eng::Node* node) {
@@ -205,6 +210,7 @@ void RandomInput::frame() {
     advance();
     if (chance(rng_, 25)) tapButton();
     if (chance(rng_, 60)) tap(randomPoint(rng_));
+    if (chance(rng_, 150)) tapOneOf(textField);  // the keyboard comes up for typing
     if (chance(rng_, 30)) {
         // Mostly swipes in the eight directions the game knows, now and then any stroke.
         static const Vec2 kDirections[] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
