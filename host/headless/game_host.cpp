@@ -31,17 +31,6 @@ namespace {
 
 using namespace eng;
 
-std::string sceneName() {
-    Scene* scene = Director::instance().currentScene();
-    if (!scene) return "none";
-    if (findLayer<StartMenu>(scene)) return "title";
-    if (findLayer<OptionSetting>(scene)) return "options";
-    if (findLayer<Tutorial>(scene)) return "tutorial";
-    if (findMainGame(scene)) return "play";
-    if (findLayer<SpaceStation>(scene)) return "lobby";
-    return "unknown";
-}
-
 std::string logJson() {
     std::string json = "[";
     bool first = true;
@@ -102,6 +91,17 @@ void placeStationAbove() {
 
 }  // namespace
 
+std::string sceneName() {
+    Scene* scene = Director::instance().currentScene();
+    if (!scene) return "none";
+    if (findLayer<StartMenu>(scene)) return "title";
+    if (findLayer<OptionSetting>(scene)) return "options";
+    if (findLayer<Tutorial>(scene)) return "tutorial";
+    if (findMainGame(scene)) return "play";
+    if (findLayer<SpaceStation>(scene)) return "lobby";
+    return "unknown";
+}
+
 std::string GameHost::checkStartScene(const std::string& scene) {
     if (GameApplication::startSceneNamed(scene)) return {};
     return "unknown scene '" + scene + "' (title, options, tutorial, lobby or play)";
@@ -142,7 +142,10 @@ void GameHost::answerOldest(const std::string& text) {
         log::line("headless: no request waits for an answer");
         return;
     }
-    int32_t id = pending.begin()->first;
+    answer(pending.begin()->first, text);
+}
+
+void GameHost::answer(int32_t id, const std::string& text) {
     const RunnerActivity::Request* asked = activity_.request(id);
     if (asked && asked->webView)
         URLDelegator::getInstance()->sendWebViewData(text, id);

@@ -9,6 +9,9 @@
 
 namespace headless {
 
+// The running scene: "title", "options", "tutorial", "lobby", "play", "none" or "unknown".
+std::string sceneName();
+
 struct GameOptions {
     std::optional<long> seed;
     std::string dataDir;
@@ -29,6 +32,11 @@ class GameHost {
     explicit GameHost(const GameOptions& options);
     ~GameHost();
     void addTo(Runner& runner);
+
+    // Answers pending request `id` with `text`, as the activity would (a web view's answer or a
+    // fetched body).
+    void answer(int32_t id, const std::string& text);
+    RunnerActivity& activity() { return activity_; }
 
   private:
     void answerOldest(const std::string& text);

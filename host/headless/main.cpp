@@ -14,6 +14,7 @@
 #include "game_host.h"
 #include "runner.h"
 #include "script.h"
+#include "soak/soak.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ constexpr const char* kSynopsis =
     "         [--start SCENE] [--mode 1|2] [--round N] [--server URL]\n"
     "         [--first-frame-clock] SCRIPT\n"
     "       tumbleport-headless --bot [--rounds K] [--seed N] [--data DIR] [--lang CODE]\n"
-    "         [--start SCENE] [--mode 1|2] [--round N] [--server URL]\n";
+    "         [--start SCENE] [--mode 1|2] [--round N] [--server URL]\n"
+    "       tumbleport-headless --soak FRAMES [--seed N] [--data DIR]\n";
 
 void printHelp() {
     std::cout
@@ -79,6 +81,7 @@ bool parseInt(const char* text, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (headless::soak::soakRequested(argc, argv)) return headless::soak::soakMain(argc, argv);
     if (balance::wantsBalance(argc, argv)) return balance::runBalance(argc, argv);
     headless::GameOptions options;
     std::string scriptPath;

@@ -25,11 +25,13 @@ class Runner {
     void addCommand(std::string name, std::function<void(const Command&)> handler);
     // Runs every command in order; returns the process exit status.
     int run(const std::vector<Command>& commands, std::ostream& out);
+    // One phase of finger `id` at (x, y) in design units: a finger goes down once and moves,
+    // ends or is cancelled only while it is down.
+    void touch(eng::TouchPhase phase, int id, float x, float y);
     // Runs `done` once, at the end of the first frame the script steps.
     void onFirstFrame(std::function<void()> done) { firstFrameDone_ = std::move(done); }
 
   private:
-    void touch(eng::TouchPhase phase, int id, float x, float y);
     void frames(long count);
     std::string dump() const;
 
