@@ -24,6 +24,7 @@ struct Options {
     int previewMoves = 0;    // cells the preview climbs on its own first
     std::string screenshotFile;  // written after the last frame when set
     int frames = 0;              // quit after this many frames; 0 runs until closed
+    std::string recordFile;      // the session is recorded there as a runner script when set
 };
 
 struct ParsedOptions {

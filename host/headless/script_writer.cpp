@@ -40,10 +40,8 @@ void ScriptWriter::header(const ScriptHeader& h) {
     if (h.round) line("round " + std::to_string(h.round));
     for (const Command& p : h.presets) {
         const std::string &key = p.args[0], &type = p.args[1], &value = p.args[2];
-        std::string written = type == "text"     ? escapeScriptText(value)
-                              : type == "double" ? shortest(p.numbers[0])
-                                                 : value;
-        line("preset " + key + " " + type + " " + written);
+        line("preset " + key + " " + type + " " +
+             (type == "text" ? escapeScriptText(value) : value));
     }
 }
 
