@@ -6,12 +6,12 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsqlite3-dev libfreetype-dev libpng-dev zlib1g-dev libutfcpp-dev
+    libsqlite3-dev libfreetype-dev libpng-dev zlib1g-dev libutfcpp-dev libexpat1-dev
     fonts-dejavu-core fonts-droid-fallback fonts-nanum
     default-jdk-headless libcurl4-openssl-dev openssl
-    libcpp-httplib-dev libpq-dev postgresql chromium wrk
+    libcpp-httplib-dev libpq-dev postgresql chromium wrk jq
     libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev
-    libgl1-mesa-dri libglx-mesa0 libegl-mesa0 xvfb xauth
+    libgl1-mesa-dri libglx-mesa0 libegl-mesa0 xvfb xauth xdotool
     clang-14 libclang-rt-14-dev
 )
 

@@ -27,6 +27,10 @@ for variant in normal asan; do
         ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
 done
 
+# Every speed measure very briefly, so the report and the programs' measuring hooks keep working.
+echo "== benchmark report smoke (build)"
+bench/report.sh --smoke --out build/bench/report-smoke.md || status=1
+
 # A few seconds of each fuzz target over its seeds, in a clang tree of its own.
 echo "== fuzz smoke (build-fuzz)"
 fuzz/run_all.sh --build build-fuzz --runs 20000 --seconds 2 --parallel "$jobs" || status=1

@@ -10,6 +10,7 @@
 #include "engine/font.h"
 #include "engine/language.h"
 #include "engine/log.h"
+#include "engine/startup_clock.h"
 #include "engine/store.h"
 #include "leak_check.h"
 #include "lifecycle.h"
@@ -25,6 +26,10 @@ void* loadGl(const char* name) {
     return SDL_GL_GetProcAddress(name);
 }
 
+double seconds(uint64_t counter) {
+    return double(counter) / double(SDL_GetPerformanceFrequency());
+}
+
 }  // namespace
 
 DesktopApp::DesktopApp(Options options) : options_(std::move(options)) {}
@@ -35,6 +40,7 @@ DesktopApp::~DesktopApp() {
     director.setRenderer(nullptr);
     eng::audio().shutdown();
     eng::audio().setBackend(nullptr);
+    stats_.reset();
     renderer_.reset();  // its GL objects go while the context still exists
     checkLeaksBeforeGraphicsUnload();
     window_.reset();
@@ -73,7 +79,8 @@ bool DesktopApp::start(const std::function<eng::Ptr<eng::Scene>()>& firstScene) 
     eng::Director& director = eng::Director::instance();
     director.setDesignResolution(kDesign);
     director.setAnimationInterval(clock_.step());
-    director.setRenderer(renderer_.get());
+    stats_ = std::make_unique<StatsDisplay>(*renderer_, options_.stats);
+    director.setRenderer(stats_.get());
     updateView();
     input_.onToggleFullscreen([this] { window_->toggleFullscreen(); });
     director.runWithScene(firstScene().get());
@@ -137,6 +144,9 @@ bool DesktopApp::frame() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) quit_ = true;
         if (event.type == SDL_WINDOWEVENT) handleWindowEvent(event.window);
+        if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F3 &&
+            !event.key.repeat)
+            stats_->toggleShown();
         input_.handle(event);
     }
     if (quit_) return false;
@@ -160,8 +170,11 @@ bool DesktopApp::frame() {
     bool last = options_.frames > 0 && framesShown_ >= options_.frames;
     if (!minimised_ || last) {
         director.drawScene();
+        double drawn = seconds(SDL_GetPerformanceCounter());
+        stats_->frameDrawn((drawn - seconds(now)) * 1000, drawn);
         if (last && !options_.screenshotFile.empty()) writeScreenshot();
         window_->swap();
+        if (options_.firstFrameClock && framesShown_ == 1) eng::printFirstFrameClock();
     }
     // Without working vsync (or while minimised) keep to the display's rate instead of spinning.
     if (options_.frames == 0 && (!window_->hasVsync() || minimised_)) {

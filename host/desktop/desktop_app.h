@@ -12,6 +12,7 @@
 #include "gl_window.h"
 #include "input_router.h"
 #include "options.h"
+#include "stats_display.h"
 
 namespace desktop {
 
@@ -53,6 +54,7 @@ class DesktopApp {
     Options options_;
     std::unique_ptr<GlWindow> window_;
     std::unique_ptr<eng::GlRenderer> renderer_;
+    std::unique_ptr<StatsDisplay> stats_;  // between the director and the renderer
     InputRouter input_;
     FixedStepClock clock_;
     uint64_t lastCounter_ = 0;

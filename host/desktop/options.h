@@ -23,8 +23,11 @@ struct Options {
     int previewRound = 0;    // opens the field preview of this round when set
     int previewMode = 0;     // its play mode (1 stage, 2 unlimited)
     int previewMoves = 0;    // cells the preview climbs on its own first
-    std::string screenshotFile;  // written after the last frame when set
-    int frames = 0;              // quit after this many frames; 0 runs until closed
+    std::string screenshotFile;    // written after the last frame when set
+    int frames = 0;                // quit after this many frames; 0 runs until closed
+    bool stats = false;            // print the render statistics once a second
+    bool firstFrameClock = false;  // print the monotonic clock once the first frame is shown
+    std::string recordFile;        // the session is recorded there as a runner script when set
 };
 
 struct ParsedOptions {

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <string>
 
 #include "engine/utf8.h"
@@ -127,6 +128,33 @@ TEST(RunnerTest, HelpGoesToStandardOutputAndMistakesToStandardError) {
         else
             EXPECT_EQ(r.out, "") << c.args;
     }
+}
+
+// The first frame's mark is a reading of the monotonic clock taken while the program ran, printed
+// once on standard error whatever the script steps after it; a run that steps no frame has none.
+TEST(RunnerTest, TheFirstFrameClockIsPrintedOnceAtTheFirstFrame) {
+    auto seconds = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    const std::string mark = "first frame: clock=";
+    std::string data = dataDir("first-frame");
+    std::string steps = writeScript("steps.script", "frames 2\nswipe 240 100 0 40\ndump\n");
+    double before = seconds();
+    Result r = runHeadless("--first-frame-clock --data " + data + " " + steps);
+    double after = seconds();
+    EXPECT_EQ(WEXITSTATUS(r.status), 0);
+    EXPECT_EQ(r.out.rfind("{\"frame\":4,", 0), 0u) << "the dump alone on standard output";
+    size_t at = r.err.find(mark);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(mark, at + 1), std::string::npos) << "once: " << r.err;
+    double clock = std::stod(r.err.substr(at + mark.size()));
+    EXPECT_GE(clock, before);
+    EXPECT_LE(clock, after);
+
+    Result none = runHeadless("--first-frame-clock --data " + data + " " +
+                              writeScript("no-frames.script", "dump\n"));
+    EXPECT_EQ(none.err.find(mark), std::string::npos) << none.err;
 }
 
 TEST(RunnerTest, NumbersOutOfRangeStopTheRunBeforeAnythingRuns) {

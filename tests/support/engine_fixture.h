@@ -42,6 +42,7 @@ class EngineTest : public ::testing::Test {
     void typeText(const std::string& text);
 
     const std::vector<NullRenderer::Item>& displayList() const { return renderer_.displayList(); }
+    const NullRenderer& renderer() const { return renderer_; }
     // The recording audio back end installed for the test.
     RecordingAudio& recordedAudio() { return *audio_; }
     // Where the test's key/value store file lives.

@@ -32,13 +32,53 @@ class Renderer {
     virtual void endFrame() {}
 };
 
-// Records the frame as a display list, for tests and headless runs.
+// How quads form batches, each drawn with one draw call: a batch is a run of quads, in draw
+// order, that sample the same texture under the same scissor.
+// A colour fill samples the white spot of the batch's texture when it has one, so fills join the
+// batch around them. Shared by the renderers, so the null renderer counts what GL draws.
+class BatchTracker {
+  public:
+    void reset() { *this = BatchTracker(); }
+
+    // The texture `quad` is drawn from if it were added now: its picture's page; for a fill,
+    // the open batch's texture when that has a white spot, else null (a white texture).
+    const Texture* textureFor(const QuadCommand& quad) const {
+        if (quad.texture) return quad.texture->page();
+        return open_ && texture_ && texture_->whiteSpot() ? texture_ : nullptr;
+    }
+    // Adds a quad drawn from `texture` under `scissor`; true when it starts a new batch (the
+    // batch before it, if any, is then complete).
+    bool add(const Texture* texture, const std::optional<Rect>& scissor) {
+        bool starts = !open_ || texture != texture_ || scissor != scissor_;
+        if (starts) ++batches_;
+        open_ = true;
+        texture_ = texture;
+        scissor_ = scissor;
+        return starts;
+    }
+    unsigned batches() const { return batches_; }
+
+  private:
+    bool open_ = false;
+    const Texture* texture_ = nullptr;
+    std::optional<Rect> scissor_;
+    unsigned batches_ = 0;
+};
+
+// Records the frame as a display list, for tests and headless runs, and counts its batches as
+// the GL renderer forms them.
 class NullRenderer : public Renderer {
   public:
     struct Item {
         QuadCommand quad;
         std::optional<Rect> scissor;
+        const Texture* drawnFrom = nullptr;  // the page sampled; null for the white texture
+        unsigned batch = 0;                  // the draw call it is part of, from 0
         const std::string& textureName() const;
+        // The rectangle drawn, in the pixels of the page sampled.
+        Rect pageSource() const {
+            return quad.texture ? quad.texture->rectInPage(quad.source) : Rect();
+        }
         // Axis-aligned bounds of the quad.
         Rect bounds() const;
     };
@@ -47,8 +87,11 @@ class NullRenderer : public Renderer {
     void setScissor(const std::optional<Rect>& worldRect) override { scissor_ = worldRect; }
     const std::vector<Item>& displayList() const { return items_; }
     unsigned framesDrawn() const { return frames_; }
+    // Draw calls of the frame, had the GL renderer drawn it.
+    unsigned batchCount() const { return batches_.batches(); }
 
   private:
+    BatchTracker batches_;
     std::vector<Item> items_;
     std::optional<Rect> scissor_;
     unsigned frames_ = 0;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,20 +13,50 @@
 
 namespace eng {
 
-// An RGBA image in memory (rows from the top). Renderers upload it and keep their own handle.
+// An RGBA image (rows from the top). Renderers upload it and keep their own handle.
+//
+// A picture may instead lie on an atlas page, a larger texture it shares with other pictures so
+// that they are drawn together: it then has no pixels of its own, and its rectangles are offset
+// into the page when drawn. It keeps its page alive.
 class Texture : public Ref {
   public:
     Texture(std::string name, int width, int height, std::vector<uint8_t> rgba);
+    // A picture of width x height on `page`, its top left corner at (x, y) of the page.
+    Texture(std::string name, int width, int height, Texture* page, int x, int y);
     ~Texture() override;
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }
     int height() const { return height_; }
     Size size() const { return {float(width_), float(height_)}; }
+    // The pixels; empty for a picture on an atlas page (its page has them).
     const std::vector<uint8_t>& pixels() const { return pixels_; }
-    // Replaces the image; renderers re-upload when the version changes.
+    // Replaces the image; renderers upload it again when the version changes.
     void replacePixels(int width, int height, std::vector<uint8_t> rgba);
     uint64_t version() const { return version_; }
+
+    // The texture whose pixels are drawn: the atlas page, or this texture itself.
+    Texture* page() { return page_ ? page_.get() : this; }
+    const Texture* page() const { return page_ ? page_.get() : this; }
+    // `rect` of this picture (pixels) in its page's pixels.
+    Rect rectInPage(const Rect& rect) const {
+        return {rect.minX() + offset_.x, rect.minY() + offset_.y, rect.size.width,
+                rect.size.height};
+    }
+
+    // A point (pixels) whose neighbourhood is opaque white, so that a colour fill can be drawn
+    // from this texture without switching to another; none when the texture has no such spot.
+    const std::optional<Vec2>& whiteSpot() const { return whiteSpot_; }
+    void setWhiteSpot(Vec2 at) { whiteSpot_ = at; }
+
+    // Pixels of rows [top, bottom) were written in place (the size is unchanged): renderers may
+    // upload just those rows.
+    void rowsChanged(int top, int bottom);
+    // Edits of the pixels in place: the vector to write to, then rowsChanged.
+    std::vector<uint8_t>& pixelsToEdit() { return pixels_; }
+    // The rows changed since the last call, or none when the whole image must be uploaded
+    // (it is new, or was replaced). For the renderer that uploads it.
+    std::optional<std::pair<int, int>> takeChangedRows();
 
     // The renderer's own handle (a GL texture name); 0 when not uploaded.
     uintptr_t rendererHandle = 0;
@@ -37,16 +69,28 @@ class Texture : public Ref {
     int width_, height_;
     std::vector<uint8_t> pixels_;
     uint64_t version_ = 1;
+    Ptr<Texture> page_;
+    Vec2 offset_;
+    std::optional<Vec2> whiteSpot_;
+    std::optional<std::pair<int, int>> changedRows_;
+    bool wholeChanged_ = true;
 };
 
 // Decodes a PNG file; empty when the file is missing or not a valid PNG.
 bool decodePng(const std::vector<uint8_t>& bytes, int& width, int& height,
                std::vector<uint8_t>& rgba);
 
-// Textures by file name. Purging drops only the cache's references: a texture that a sprite
-// still uses stays alive and is cached again when next asked for.
+class TextureAtlas;
+
+// Textures by file name. Pictures are packed into shared atlas pages as they are loaded (those
+// too large for a page keep a texture of their own). Purging drops only the cache's references:
+// a texture that a sprite still uses stays alive, with its page, and is loaded again when next
+// asked for.
 class TextureCache {
   public:
+    TextureCache();
+    ~TextureCache();
+
     // The texture of an image file (through the file lookup); null, with a log line, when the
     // file is missing or unreadable.
     Ptr<Texture> addImage(const std::string& file);
@@ -55,11 +99,13 @@ class TextureCache {
     // Drops textures that nothing but the cache holds.
     void removeUnusedTextures();
     void removeAllTextures();
-    // Every texture the cache holds (e.g. to upload them again after a context loss).
+    // Every texture the cache holds.
     std::vector<Texture*> textures() const;
+    TextureAtlas& atlas() { return *atlas_; }
 
   private:
     std::unordered_map<std::string, Ptr<Texture>> textures_;
+    std::unique_ptr<TextureAtlas> atlas_;
 };
 
 }  // namespace eng

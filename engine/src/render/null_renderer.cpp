@@ -24,11 +24,14 @@ Rect NullRenderer::Item::bounds() const {
 void NullRenderer::beginFrame(Size) {
     items_.clear();
     scissor_.reset();
+    batches_.reset();
     ++frames_;
 }
 
 void NullRenderer::drawQuad(const QuadCommand& quad) {
-    items_.push_back({quad, scissor_});
+    const Texture* from = batches_.textureFor(quad);
+    batches_.add(from, scissor_);
+    items_.push_back({quad, scissor_, from, batches_.batches() - 1});
 }
 
 }  // namespace eng

@@ -2,10 +2,12 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/texture_atlas.h"
 
 namespace eng {
 
@@ -13,6 +15,9 @@ std::function<void(Texture&)> Texture::destroyHook;
 
 Texture::Texture(std::string name, int width, int height, std::vector<uint8_t> rgba)
     : name_(std::move(name)), width_(width), height_(height), pixels_(std::move(rgba)) {}
+
+Texture::Texture(std::string name, int width, int height, Texture* page, int x, int y)
+    : name_(std::move(name)), width_(width), height_(height), page_(page), offset_(x, y) {}
 
 Texture::~Texture() {
     if (destroyHook) destroyHook(*this);
@@ -23,6 +28,22 @@ void Texture::replacePixels(int width, int height, std::vector<uint8_t> rgba) {
     height_ = height;
     pixels_ = std::move(rgba);
     ++version_;
+    wholeChanged_ = true;
+}
+
+void Texture::rowsChanged(int top, int bottom) {
+    ++version_;
+    if (changedRows_)
+        changedRows_ = {std::min(changedRows_->first, top), std::max(changedRows_->second, bottom)};
+    else
+        changedRows_ = {top, bottom};
+}
+
+std::optional<std::pair<int, int>> Texture::takeChangedRows() {
+    std::optional<std::pair<int, int>> rows = wholeChanged_ ? std::nullopt : changedRows_;
+    wholeChanged_ = false;
+    changedRows_.reset();
+    return rows;
 }
 
 bool decodePng(const std::vector<uint8_t>& bytes, int& width, int& height,
@@ -48,6 +69,9 @@ bool decodePng(const std::vector<uint8_t>& bytes, int& width, int& height,
     return true;
 }
 
+TextureCache::TextureCache() : atlas_(std::make_unique<TextureAtlas>()) {}
+TextureCache::~TextureCache() = default;
+
 Ptr<Texture> TextureCache::addImage(const std::string& file) {
     if (Texture* cached = find(file)) return cached;
     auto bytes = files::readFile(file);
@@ -61,7 +85,7 @@ Ptr<Texture> TextureCache::addImage(const std::string& file) {
         log::line("texture: not a readable PNG image: " + file);
         return nullptr;
     }
-    Ptr<Texture> texture = make<Texture>(file, w, h, std::move(rgba));
+    Ptr<Texture> texture = atlas_->add(file, w, h, rgba);
     textures_[file] = texture;
     return texture;
 }
@@ -77,10 +101,12 @@ void TextureCache::add(const std::string& key, Texture* texture) {
 
 void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_, [](const auto& kv) { return kv.second->refCount() == 1; });
+    atlas_->dropUnusedPages();
 }
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    atlas_->dropAllPages();
 }
 
 std::vector<Texture*> TextureCache::textures() const {

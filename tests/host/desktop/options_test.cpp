@@ -12,7 +12,7 @@ TEST(Options, EveryOptionIsRead) {
                       "--mute",   "--gles",   "--screenshot", "shot.png",
                       "--frames", "30",       "--server",     "http://127.0.0.1:9000/",
                       "--start",  "play",     "--mode",       "2",
-                      "--round",  "7",        "--ad-slot"});
+                      "--round",  "7",        "--ad-slot",    "--stats"});
     ASSERT_EQ(p.error, "");
     const Options& o = p.options;
     EXPECT_EQ(o.windowWidth, 1280);
@@ -29,6 +29,7 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_EQ(o.mode, 2);
     EXPECT_EQ(o.round, 7);
     EXPECT_TRUE(o.adSlot);
+    EXPECT_TRUE(o.stats);
 }
 
 TEST(Options, TheFieldPreviewTakesARoundAModeAndClimbs) {
@@ -48,6 +49,7 @@ TEST(Options, DefaultsAndTheScreenshotsFrameCount) {
     EXPECT_EQ(o.windowHeight, 640);
     EXPECT_FALSE(o.seed);
     EXPECT_FALSE(o.adSlot) << "no banner placeholder unless asked for";
+    EXPECT_FALSE(o.stats);
     EXPECT_EQ(o.frames, 0) << "runs until closed";
     EXPECT_EQ(parseOptions({"--screenshot", "a.png"}).options.frames, 1);
 }

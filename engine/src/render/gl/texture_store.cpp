@@ -1,5 +1,7 @@
 #include "render/gl/texture_store.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 
 namespace eng::gl {
@@ -44,8 +46,13 @@ void TextureStore::upload(Texture& texture, Entry& entry, unsigned& uploads) {
         api_->BindTexture(GL_TEXTURE_2D, entry.name);
     }
     const uint8_t* pixels = texture.pixels().data();
+    std::optional<std::pair<int, int>> rows = texture.takeChangedRows();
     if (entry.width == w && entry.height == h) {
-        api_->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        // Only the rows written since the last upload, when the texture knows them.
+        int top = rows ? std::clamp(rows->first, 0, h) : 0;
+        int bottom = rows ? std::clamp(rows->second, top, h) : h;
+        api_->TexSubImage2D(GL_TEXTURE_2D, 0, 0, top, w, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE,
+                            pixels + size_t(top) * size_t(w) * 4);
     } else {
         api_->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         entry.width = w;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/texture.h"
+
+namespace eng {
+
+// Packs pictures into atlas pages: textures 2048 pixels wide that grow downwards as pictures
+// arrive, in shelves (rows of pictures as high as the first one in them). Every picture gets a
+// border of its own edge pixels, so filtering at its edges never picks up a neighbour; every
+// page starts with a small opaque white square, its white spot. A picture larger than kLargest
+// on a side keeps a texture of its own.
+class TextureAtlas {
+  public:
+    TextureAtlas();
+
+    static constexpr int kPageWidth = 2048;
+    static constexpr int kInitialPageHeight = 256;
+    static constexpr int kMaxPageHeight = 2048;
+    static constexpr int kLargest = 1024;
+    static constexpr int kBorder = 1;  // copied edge pixels around each picture
+
+    // A picture of `rgba` (width x height, rows from the top), on a page when it fits.
+    Ptr<Texture> add(std::string name, int width, int height, const std::vector<uint8_t>& rgba);
+    // Forgets the pages that hold no picture in use anymore.
+    void dropUnusedPages();
+    // Forgets every page; pictures in use keep theirs, new pictures go to new pages.
+    void dropAllPages();
+    size_t pageCount() const { return pages_.size(); }
+    // Differs between atlases and after every dropAllPages, so that whoever keeps pictures of
+    // its own on the pages (the fonts' glyphs) can tell when to put them on the new ones.
+    uint64_t serial() const { return serial_; }
+
+  private:
+    struct Shelf {
+        int y, height, x;
+    };
+    struct Page {
+        Ptr<Texture> texture;
+        std::vector<Shelf> shelves;
+        int usedHeight = 0;
+    };
+    // A place for a w x h cell (border included); false when the page has no room.
+    static bool place(Page& page, int w, int h, int& x, int& y);
+    static Page newPage(int number);
+    int pagesMade_ = 0;
+    uint64_t serial_;
+    std::vector<Page> pages_;
+};
+
+}  // namespace eng

@@ -1,0 +1,136 @@
+#include "balance_driver.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "figures.h"
+#include "process_pool.h"
+#include "progress.h"
+#include "report.h"
+
+namespace balance {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kName = "tumbleport-headless";
+// Unlimited play for this many rounds is the same as "until game over".
+constexpr int kUnlimitedRounds = 1000;
+
+void printHelp() {
+    std::cout << kBalanceUsage
+              << "Plays seeded bot runs, one child process a core, and writes a balance report\n"
+                 "(index.html, balance.json and SVG charts) into DIR.\n"
+                 "  --balance ROUNDS  N (rounds 1 to N) or A-B\n"
+                 "  --runs N          seeded runs of every mode and round\n"
+                 "  --out DIR         folder of the report (made when missing)\n"
+                 "  --mode 1|2        one mode only (default both); mode 2 adds N runs of\n"
+                 "                    unlimited play from round 1 until game over\n"
+                 "  --jobs J          child processes at once (default one a core)\n"
+                 "  --seed BASE       run i of every round uses seed BASE + i (default 1)\n";
+}
+
+// A fresh folder for the children's data folders.
+bool makeScratch(fs::path& out, std::string& why) {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "tumbleport-balance-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        why = "cannot make a folder in " + base.string();
+        return false;
+    }
+    out = pattern;
+    return true;
+}
+
+int fail(const std::string& why) {
+    std::cerr << kName << ": " << why << "\n";
+    return 1;
+}
+
+}  // namespace
+
+std::vector<RunJob> balanceJobs(const BalanceOptions& o) {
+    std::vector<RunJob> jobs;
+    for (int mode : o.modes)
+        if (mode == 2)
+            for (int i = 0; i < o.runs; ++i) jobs.push_back({2, 1, true, o.seed + i});
+    for (int mode : o.modes)
+        for (int round = o.firstRound; round <= o.lastRound; ++round)
+            for (int i = 0; i < o.runs; ++i) jobs.push_back({mode, round, false, o.seed + i});
+    return jobs;
+}
+
+std::vector<std::string> botCommand(const std::string& program, const RunJob& job,
+                                    const std::string& dataDir) {
+    std::vector<std::string> args{program, "--bot", "--mode", std::to_string(job.mode)};
+    if (job.unlimited)
+        args.insert(args.end(), {"--start", "lobby", "--rounds", std::to_string(kUnlimitedRounds)});
+    else
+        args.insert(args.end(),
+                    {"--start", "play", "--round", std::to_string(job.round), "--rounds", "1"});
+    args.insert(args.end(), {"--seed", std::to_string(job.seed), "--data", dataDir});
+    return args;
+}
+
+int runBalance(int argc, char** argv) {
+    BalanceOptions options;
+    bool help = false;
+    std::string why;
+    if (!parseBalanceOptions(argc, argv, options, help, why)) {
+        std::cerr << kName << ": " << why << "\n"
+                  << kBalanceUsage << "(--help lists the options)\n";
+        return 2;
+    }
+    if (help) {
+        printHelp();
+        return 0;
+    }
+    std::error_code ec;
+    fs::create_directories(options.outDir, ec);
+    if (ec || !fs::is_directory(options.outDir))
+        return fail("--out: cannot make the folder " + options.outDir);
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fail("cannot find this program's own path: " + ec.message());
+    fs::path scratch;
+    if (!makeScratch(scratch, why)) return fail(why);
+
+    int slots =
+        options.jobs > 0 ? options.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<RunJob> jobs = balanceJobs(options);
+    std::vector<std::vector<std::string>> commands;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        commands.push_back(
+            botCommand(self, jobs[i], (scratch / ("run-" + std::to_string(i))).string()));
+
+    auto start = std::chrono::steady_clock::now();
+    std::vector<RunResult> results(jobs.size());
+    Progress progress(jobs.size());
+    runPool(commands, {.slots = slots}, [&](size_t i, ChildOutcome outcome) {
+        results[i] = readRun(jobs[i], outcome);
+        fs::remove_all(scratch / ("run-" + std::to_string(i)), ec);
+        progress.runDone(!results[i].ok());
+    });
+    progress.finish();
+    fs::remove_all(scratch, ec);
+
+    ReportSettings settings{
+        options.roundsText,
+        options.runs,
+        options.modes,
+        options.seed,
+        slots,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+    Figures figures = aggregate(results);
+    if (!writeReport(options.outDir, settings, figures, results, why)) return fail(why);
+    std::cerr << "balance: " << figures.runs << " runs (" << figures.failed << " failed) in "
+              << durationText(settings.wallSeconds) << "; report in "
+              << (fs::path(options.outDir) / "index.html").string() << "\n";
+    return 0;
+}
+
+}  // namespace balance

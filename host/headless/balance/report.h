@@ -1,0 +1,32 @@
+#pragma once
+
+// The files of a balance report: balance.json (every figure and every run's lines), the charts
+// as SVG files and index.html, which shows the tables and the charts.
+#include <string>
+#include <vector>
+
+#include "charts.h"
+#include "figures.h"
+
+namespace balance {
+
+// How the report was made.
+struct ReportSettings {
+    std::string rounds;  // as given: "20" or "5-9"
+    int runs = 0;        // runs per mode and round
+    std::vector<int> modes;
+    long seed = 1;
+    int jobs = 1;
+    double wallSeconds = 0;
+};
+
+std::string balanceJson(const ReportSettings& settings, const Figures& figures,
+                        const std::vector<RunResult>& results);
+std::string indexHtml(const ReportSettings& settings, const Figures& figures,
+                      const std::vector<Chart>& charts);
+
+// Writes every file into `dir` (which must exist); false with `why` on the first failure.
+bool writeReport(const std::string& dir, const ReportSettings& settings, const Figures& figures,
+                 const std::vector<RunResult>& results, std::string& why);
+
+}  // namespace balance

@@ -1,0 +1,142 @@
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "report.h"
+#include "svg_plot.h"
+
+namespace balance {
+namespace {
+
+constexpr size_t kFailuresShown = 200;
+
+std::string fixed(double v, int decimals = 1) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+std::string percent(double rate) {
+    return fixed(100 * rate) + " %";
+}
+
+std::string spread(const Summary& s, int decimals = 1) {
+    if (s.count == 0) return "&ndash;";
+    return fixed(s.median, decimals) + " <small>(" + fixed(s.p10, decimals) + "&ndash;" +
+           fixed(s.p90, decimals) + ")</small>";
+}
+
+std::string jobName(const RunJob& j) {
+    std::string name = "mode " + std::to_string(j.mode);
+    name += j.unlimited ? " unlimited from round 1" : " round " + std::to_string(j.round);
+    return name + ", seed " + std::to_string(j.seed);
+}
+
+// "original 12, drill 3": the causes, most frequent first.
+std::string causeList(const Causes& c, const std::map<int, int>& byKey, std::string (*name)(int)) {
+    std::vector<std::pair<int, std::string>> parts;
+    for (auto [key, n] : byKey) parts.push_back({n, name(key)});
+    if (c.drill > 0) parts.push_back({c.drill, "drill"});
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::string out;
+    for (const auto& [n, label] : parts)
+        out += (out.empty() ? "" : ", ") + xmlEscape(label) + " " + std::to_string(n);
+    return out.empty() ? "&ndash;" : out;
+}
+
+void roundTable(std::ostringstream& html, const ModeFigures& m) {
+    html << "<h2>" << xmlEscape(modeName(m.mode)) << "</h2>\n<p>" << m.runs << " good runs, "
+         << m.failed << " failed; cleared " << percent(m.clearRate) << ".</p>\n"
+         << "<table>\n<tr><th>round</th><th>runs</th><th>failed</th><th>cleared</th>"
+            "<th>time to clear, s<br><small>median (10th&ndash;90th pct.)</small></th>"
+            "<th>lives lost<br><small>mean</small></th><th>coins<br><small>mean</small></th>"
+            "<th>score<br><small>mean</small></th><th>deaths</th></tr>\n";
+    for (const RoundFigures& r : m.rounds)
+        html << "<tr><td>" << r.round << "</td><td>" << r.runs << "</td><td>" << r.failed
+             << "</td><td>" << percent(r.clearRate) << "</td><td>" << spread(r.clearSeconds)
+             << "</td><td>" << fixed(r.livesLost.mean, 2) << "</td><td>" << fixed(r.coins.mean)
+             << "</td><td>" << fixed(r.score.mean, 0) << "</td><td>"
+             << causeList(r.deaths, r.deaths.byKind, [](int k) { return streetKindName(k); })
+             << "</td></tr>\n";
+    html << "</table>\n";
+}
+
+void causeTable(std::ostringstream& html, const Figures& f) {
+    html << "<h2>Causes of death</h2>\n<table "
+            "class=\"causes\">\n<tr><th></th><th>deaths</th><th>by street kind</th>"
+            "<th>by hit code</th><th>life-costing hits, by street kind</th></tr>\n";
+    auto kind = [](int k) { return streetKindName(k); };
+    auto code = [](int c) { return hitCodeName(c); };
+    for (const ModeFigures& m : f.modes)
+        html << "<tr><th>" << xmlEscape(modeName(m.mode)) << "</th><td>" << m.deaths.total()
+             << "</td><td>" << causeList(m.deaths, m.deaths.byKind, kind) << "</td><td>"
+             << causeList(m.deaths, m.deaths.byCode, code) << "</td><td>"
+             << causeList(m.hits, m.hits.byKind, kind) << "</td></tr>\n";
+    if (f.hasUnlimited) {
+        const Causes& d = f.unlimited.deaths;
+        html << "<tr><th>unlimited runs' ends</th><td>" << d.total() << "</td><td>"
+             << causeList(d, d.byKind, kind) << "</td><td>" << causeList(d, d.byCode, code)
+             << "</td><td></td></tr>\n";
+    }
+    html << "</table>\n";
+}
+
+void unlimitedSection(std::ostringstream& html, const UnlimitedFigures& u) {
+    const Summary& s = u.reachedSummary;
+    html << "<h2>Unlimited play from round 1</h2>\n<p>" << u.runs - u.failed << " good runs, "
+         << u.failed << " failed. Round reached: median " << fixed(s.median) << ", mean "
+         << fixed(s.mean) << ", 10th&ndash;90th percentile " << fixed(s.p10) << "&ndash;"
+         << fixed(s.p90) << ", best " << fixed(s.max, 0) << ".</p>\n"
+         << "<table>\n<tr><th>round reached</th><th>runs</th></tr>\n";
+    for (auto [round, n] : u.reached)
+        html << "<tr><td>" << round << "</td><td>" << n << "</td></tr>\n";
+    html << "</table>\n";
+}
+
+void failureList(std::ostringstream& html, const std::vector<Failure>& failures) {
+    html << "<h2>Failed runs</h2>\n";
+    if (failures.empty()) {
+        html << "<p>None.</p>\n";
+        return;
+    }
+    html << "<ul>\n";
+    for (size_t i = 0; i < failures.size() && i < kFailuresShown; ++i)
+        html << "<li>" << xmlEscape(jobName(failures[i].job)) << ": "
+             << xmlEscape(failures[i].reason) << "</li>\n";
+    html << "</ul>\n";
+    if (failures.size() > kFailuresShown)
+        html << "<p>" << failures.size() - kFailuresShown
+             << " more in balance.json (&quot;failures&quot;).</p>\n";
+}
+
+}  // namespace
+
+std::string indexHtml(const ReportSettings& s, const Figures& f, const std::vector<Chart>& charts) {
+    std::ostringstream html;
+    html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "<title>Balance report</title>\n<style>\n"
+            "body{font-family:sans-serif;margin:2em;color:#222}"
+            "table{border-collapse:collapse;margin:1em 0}"
+            "td,th{border:1px solid #ccc;padding:3px 8px;text-align:right;vertical-align:top}"
+            "td:last-child,th:last-child,.causes td{text-align:left}small{color:#666}"
+            ".charts{display:flex;flex-wrap:wrap}.charts img{margin:0.5em;border:1px solid #eee}\n"
+            "</style>\n</head>\n<body>\n<h1>Balance report</h1>\n<p>Rounds "
+         << xmlEscape(s.rounds) << ", " << s.runs << " runs each, seeds from " << s.seed << "; "
+         << f.runs << " runs (" << f.failed << " failed) on " << s.jobs << " processes in "
+         << fixed(s.wallSeconds) << " s. Every figure and every run's "
+         << "lines are in <a href=\"balance.json\">balance.json</a>.</p>\n";
+    html << "<div class=\"charts\">\n";
+    for (const Chart& c : charts)
+        html << "<img src=\"" << xmlEscape(c.file) << "\" alt=\"" << xmlEscape(c.title)
+             << "\" width=\"740\" height=\"400\">\n";
+    html << "</div>\n";
+    for (const ModeFigures& m : f.modes) roundTable(html, m);
+    if (!f.modes.empty() || f.hasUnlimited) causeTable(html, f);
+    if (f.hasUnlimited) unlimitedSection(html, f.unlimited);
+    failureList(html, f.failures);
+    html << "</body>\n</html>\n";
+    return html.str();
+}
+
+}  // namespace balance

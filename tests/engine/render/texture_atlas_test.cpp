@@ -1,0 +1,211 @@
+#include "engine/texture_atlas.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "../text/text_fixtures.h"
+#include "engine/files.h"
+#include "engine/label.h"
+#include "engine/layer.h"
+#include "engine/sprite.h"
+#include "engine_fixture.h"
+
+namespace eng {
+namespace {
+
+// A w x h picture whose every pixel is distinct: (x, y, seed, 255).
+std::vector<uint8_t> pattern(int w, int h, uint8_t seed) {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) rgba.insert(rgba.end(), {uint8_t(x), uint8_t(y), seed, 255});
+    return rgba;
+}
+
+// The page pixel at (x, y) of `picture` (which may be -1 or the width: the border).
+std::vector<uint8_t> pixelAt(const Texture& picture, int x, int y) {
+    const Texture& page = *picture.page();
+    Rect r = picture.rectInPage({float(x), float(y), 1, 1});
+    const uint8_t* p =
+        &page.pixels()[(size_t(r.minY()) * size_t(page.width()) + size_t(r.minX())) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+std::vector<uint8_t> expected(const std::vector<uint8_t>& rgba, int w, int x, int y) {
+    const uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// Pictures of many sizes land on one page, each at its own place, pixel for pixel, ringed by a
+// copy of its own edge, and with the page's white spot out of the way of all of them.
+TEST(TextureAtlas, PacksPicturesWithABorderOfTheirOwnEdges) {
+    TextureAtlas atlas;
+    const struct {
+        int w, h;
+    } sizes[] = {{1, 1}, {3, 7}, {64, 64}, {480, 320}, {100, 5}, {5, 100}, {32, 32}, {1000, 40}};
+    std::vector<Ptr<Texture>> pictures;
+    std::vector<std::vector<uint8_t>> sources;
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        sources.push_back(pattern(sizes[i].w, sizes[i].h, uint8_t(i)));
+        pictures.push_back(atlas.add("p" + std::to_string(i), sizes[i].w, sizes[i].h, sources[i]));
+    }
+    EXPECT_EQ(atlas.pageCount(), 1u);
+    const Texture* page = pictures[0]->page();
+    ASSERT_NE(page, pictures[0].get());
+    ASSERT_TRUE(page->whiteSpot());
+
+    std::vector<Rect> cells;  // picture and border
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const Texture& p = *pictures[i];
+        int w = sizes[i].w, h = sizes[i].h;
+        SCOPED_TRACE(p.name());
+        EXPECT_EQ(p.page(), page);
+        EXPECT_EQ(p.width(), w);
+        EXPECT_EQ(p.height(), h);
+        EXPECT_TRUE(p.pixels().empty()) << "the page has the pixels";
+        for (int y = -1; y <= h; ++y)
+            for (int x = -1; x <= w; ++x)
+                ASSERT_EQ(pixelAt(p, x, y),
+                          expected(sources[i], w, std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)))
+                    << "at " << x << ", " << y;
+        Rect r = p.rectInPage({0, 0, float(w), float(h)});
+        cells.push_back({r.minX() - 1, r.minY() - 1, float(w + 2), float(h + 2)});
+    }
+    Vec2 spot = *page->whiteSpot();
+    const uint8_t* white =
+        &page->pixels()[(size_t(spot.y) * size_t(page->width()) + size_t(spot.x)) * 4];
+    EXPECT_EQ(std::vector<uint8_t>(white, white + 4), (std::vector<uint8_t>{255, 255, 255, 255}));
+    cells.push_back({spot.x - 2, spot.y - 2, 4, 4});
+    for (size_t i = 0; i < cells.size(); ++i)
+        for (size_t k = i + 1; k < cells.size(); ++k) {
+            const Rect &a = cells[i], &b = cells[k];
+            bool apart = a.maxX() <= b.minX() || b.maxX() <= a.minX() || a.maxY() <= b.minY() ||
+                         b.maxY() <= a.minY();
+            EXPECT_TRUE(apart) << "cells " << i << " and " << k << " overlap";
+        }
+}
+
+// A page grows downwards as it fills, keeping what it holds, and a full page opens another;
+// pictures larger than a page takes keep a texture of their own.
+TEST(TextureAtlas, GrowsOpensPagesAndLeavesBigPicturesAlone) {
+    TextureAtlas atlas;
+    auto first = atlas.add("first", 8, 8, pattern(8, 8, 1));
+    int startHeight = first->page()->height();
+    std::vector<Ptr<Texture>> many;
+    const std::vector<uint8_t> wide = pattern(1000, 200, 2);
+    for (int i = 0; i < 40; ++i) many.push_back(atlas.add("wide", 1000, 200, wide));
+    EXPECT_GT(first->page()->height(), startHeight);
+    EXPECT_LE(first->page()->height(), TextureAtlas::kMaxPageHeight);
+    EXPECT_EQ(pixelAt(*first, 7, 7), expected(pattern(8, 8, 1), 8, 7, 7)) << "kept while growing";
+    EXPECT_GT(atlas.pageCount(), 1u);
+    std::set<const Texture*> pages;
+    for (const auto& p : many) pages.insert(p->page());
+    EXPECT_EQ(pages.size(), atlas.pageCount());
+
+    for (auto [w, h] : {std::pair{1025, 10}, std::pair{10, 1025}}) {
+        auto alone = atlas.add("alone", w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4));
+        EXPECT_EQ(alone->page(), alone.get()) << w << " x " << h;
+        EXPECT_EQ(alone->pixels().size(), size_t(w) * size_t(h) * 4);
+    }
+}
+
+// Forgetting pages leaves the pictures in use with theirs; a page goes once no picture on it is
+// used any more.
+TEST(TextureAtlas, APageLivesWhileAPictureOnItIsUsed) {
+    TextureAtlas atlas;
+    Ptr<Texture> used = atlas.add("used", 4, 4, pattern(4, 4, 1));
+    atlas.add("unused", 4, 4, pattern(4, 4, 2));
+    Ptr<Texture> page = used->page();
+    atlas.dropUnusedPages();
+    EXPECT_EQ(atlas.pageCount(), 1u) << "a picture on it is in use";
+
+    atlas.dropAllPages();
+    EXPECT_EQ(atlas.pageCount(), 0u);
+    EXPECT_EQ(pixelAt(*used, 3, 3), expected(pattern(4, 4, 1), 4, 3, 3)) << "still drawable";
+    Ptr<Texture> next = atlas.add("next", 4, 4, pattern(4, 4, 3));
+    EXPECT_NE(next->page(), page.get()) << "new pictures go to a new page";
+
+    EXPECT_EQ(page->refCount(), 2) << "held by this test and the picture in use";
+    used = nullptr;
+    EXPECT_EQ(page->refCount(), 1);
+    atlas.dropUnusedPages();
+    EXPECT_EQ(atlas.pageCount(), 1u) << "the picture on the new page is still used";
+    next = nullptr;
+    atlas.dropUnusedPages();
+    EXPECT_EQ(atlas.pageCount(), 0u);
+}
+
+using AtlasDrawingTest = test::EngineTest;
+
+// Image files go onto a page as they are loaded; sprites of them, a colour fill between them
+// and a bitmap-font-like sheet cut into frames all draw from that page in one batch. Purging
+// the cache keeps the sprite's picture and page.
+TEST_F(AtlasDrawingTest, LoadedPicturesDrawInOneBatchAndSurviveAPurge) {
+    test::writeFile(tempDir() / "a.png", test::encodePng(8, 8, pattern(8, 8, 1)));
+    test::writeFile(tempDir() / "sheet.png", test::encodePng(32, 16, pattern(32, 16, 2)));
+    files::addSearchPath(tempDir().string());
+    TextureCache& cache = director().textureCache();
+
+    auto a = Sprite::create("a.png");
+    auto fill = ColorLayer::create({10, 20, 30, 255}, {50, 50});
+    auto frame = Sprite::createWithFrame(SpriteFrame::create("sheet.png", {16, 0, 16, 16}).get());
+    for (Node* n : {static_cast<Node*>(a.get()), static_cast<Node*>(fill.get()),
+                    static_cast<Node*>(frame.get())})
+        scene()->addChild(n);
+    step();
+    ASSERT_EQ(displayList().size(), 3u);
+    EXPECT_EQ(renderer().batchCount(), 1u);
+    const Texture* page = displayList()[0].drawnFrom;
+    for (const auto& item : displayList()) EXPECT_EQ(item.drawnFrom, page) << item.textureName();
+    EXPECT_EQ(displayList()[0].textureName(), "a.png");
+    Rect cut = displayList()[2].pageSource();
+    EXPECT_EQ(cut.size, Size(16, 16));
+    EXPECT_EQ(cut, frame->texture()->rectInPage({16, 0, 16, 16}));
+
+    Ptr<Texture> picture = a->texture();
+    cache.removeUnusedTextures();
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.find("a.png"), nullptr);
+    EXPECT_EQ(pixelAt(*picture, 0, 0), expected(pattern(8, 8, 1), 8, 0, 0));
+    Ptr<Texture> again = cache.addImage("a.png");
+    EXPECT_NE(again.get(), picture.get()) << "loaded again, onto a new page";
+    EXPECT_NE(again->page(), picture->page());
+}
+
+// Text shares the pages, so only a texture of its own (a picture too big for a page) or a
+// scissor change ends a batch. A fill joins the batch before it; first in a frame it has none
+// to join and takes the white texture.
+TEST_F(AtlasDrawingTest, TextAndScissorsEndBatchesAndFillsJoinThem) {
+    TextureAtlas& atlas = director().textureCache().atlas();
+    Ptr<Texture> picture = atlas.add("p.png", 4, 4, pattern(4, 4, 1));
+    scene()->addChild(ColorLayer::create({1, 2, 3, 255}, {10, 10}));
+    scene()->addChild(Sprite::createWithTexture(picture.get()));
+    scene()->addChild(Label::create("Hi", "", 12));
+    scene()->addChild(ColorLayer::create({1, 2, 3, 255}, {10, 10}));
+    Ptr<Texture> big = atlas.add("big.png", 1100, 4, std::vector<uint8_t>(1100 * 4 * 4, 255));
+    scene()->addChild(Sprite::createWithTexture(big.get()));
+    scene()->addChild(Sprite::createWithTexture(picture.get()));
+    step();
+    ASSERT_EQ(displayList().size(), 7u);
+    EXPECT_EQ(displayList().front().drawnFrom, nullptr);
+    EXPECT_EQ(displayList()[2].drawnFrom, picture->page()) << "the text is on the page too";
+    EXPECT_EQ(renderer().batchCount(), 4u) << "white; page, text and fill; big; page";
+
+    NullRenderer r;
+    QuadCommand q;
+    q.texture = picture;
+    r.beginFrame({480, 320});
+    r.drawQuad(q);
+    r.setScissor(Rect{0, 0, 10, 10});
+    r.drawQuad(q);
+    r.setScissor(std::nullopt);
+    r.setScissor(Rect{0, 0, 10, 10});  // back before anything was drawn: the same batch
+    r.drawQuad(q);
+    r.setScissor(std::nullopt);
+    r.drawQuad(q);
+    EXPECT_EQ(r.batchCount(), 3u);
+    EXPECT_EQ(r.displayList()[2].batch, 1u);
+}
+
+}  // namespace
+}  // namespace eng
