@@ -32,6 +32,8 @@ constexpr int kEffectChecks = 100;
 constexpr int kGraceChecks = 40;
 // A protection is trusted until this many frames before it ends.
 constexpr int kProtectionMargin = 6;
+// How far from the shuttle's centre the Blind cover's window lets one see.
+constexpr float kBlindSight = 56;
 
 // The game's narrowing of an obstacle box: `m` off its left and bottom.
 Box narrowed(Box b, float m) {
@@ -101,11 +103,14 @@ const World& Observer::look(MainGame& game) {
     stopFrames_ = left(kPodStop, pod.effectTimers[kPodTimerStop], kEffectChecks);
     w.stopRunning = stopFrames_ > 0;
     w.reverseEffect = pod.effectFlags & kPodReverse ? -1 : 1;
+    blind_ = pod.effectFlags & kPodBlind;
+    eyeX_ = w.x + kCell / 2;
+    eyeY_ = w.y + kCell / 2;
 
     itemCount_ = 0;
     for (StreetParent* street : field.streetsByRow()) {
         float row = float(street->streetY);
-        if (row < w.y - kSeenBelow || row > w.y + kSeenAbove) continue;
+        if (row < w.y - kSeenBelow || row > w.y + kSeenAbove || !seesRow(street->streetY)) continue;
         w.rows[street->streetY] = street->kind == kStreetSpeedBuilt ? kRowSpeed : street->kind;
         if (street->reverseLine) w.reverseRows.push_back(street->streetY);
         switch (street->kind) {
@@ -138,6 +143,12 @@ const World& Observer::look(MainGame& game) {
                 break;
         }
     }
+    if (blind_)
+        recallHidden();
+    else {
+        memory_ = w;
+        memoryAt_ = now_;
+    }
     int ownRow = int(std::lround(w.y / kCell)) * kCell;
     w.swipeFactor = w.reverseEffect * (w.reversed(ownRow) ? -1 : 1);
     return w;
@@ -163,6 +174,7 @@ void Observer::lookAtOriginal(OriginalStreet& street) {
         eng::Rect r = node->getObstacleRect();
         Box box{r.origin.x + x, r.origin.y + float(createHeight_), r.size.width, r.size.height};
         if (std::fabs(box.x - world_.x) > kSeenAside) continue;
+        if (!sees(box.x + box.w / 2, box.y + box.h / 2)) continue;
         Slider s;
         s.box = narrowed(box, float(OriginalStreet::kHitMargin));
         s.type = node->obstacleType;
@@ -179,7 +191,9 @@ void Observer::lookAtDoor(DoorStreet& street) {
     std::vector<float>& walls = world_.walls[street.streetY];
     for (const auto& [key, brick] : street.bricks) {
         float cellX = brick->homePosition.x - kCell / 2;
-        if (std::fabs(cellX - world_.x) <= kSeenAside) walls.push_back(cellX);
+        float cellY = float(street.streetY) + kCell / 2;
+        if (std::fabs(cellX - world_.x) <= kSeenAside && sees(cellX + kCell / 2, cellY))
+            walls.push_back(cellX);
     }
 }
 
@@ -192,7 +206,9 @@ void Observer::lookAtCrashBrick(CrashBrickStreet& street) {
 
 void Observer::lookAtLineBoom(LineBoomStreet& street) {
     BeamMemory& m = beamMemory_[street.streetY];
-    if (m.known) m.phase = (m.phase + 1) % kBoomCycle;
+    // The cycle runs on whether the row is in sight or not.
+    if (m.known) m.phase = int((m.phase + (now_ - m.phaseAt)) % kBoomCycle);
+    m.phaseAt = now_;
     if (!street.dormant && street.boomImage && street.scannerLeft) {
         bool booming = street.boomImage->isVisible();
         bool seenBefore = m.seenAt == now_ - 1;
@@ -208,8 +224,6 @@ void Observer::lookAtLineBoom(LineBoomStreet& street) {
                    !(m.known && m.phase >= kBoomStart)) {
             m.known = true;
             m.phase = reading;
-        } else if (!seenBefore) {
-            m.known = false;
         }
         m.reading = reading;
         m.booming = booming;
@@ -287,6 +301,7 @@ void Observer::lookAtTeleport(TeleportStreet& street) {
 
         Teleporter t;
         t.row = street.streetY;
+        if (!sees(street.blockRect(*node).origin.x + kCell / 2, float(t.row) + kCell / 2)) continue;
         t.groupLeft = left;
         t.blockX = street.blockRect(*node).origin.x;
         t.beaconX = left + node->beacon->position().x;
@@ -316,6 +331,7 @@ void Observer::lookAtSpeed(SpeedStreet& street) {
     Meteor meteor;
     meteor.row = street.streetY;
     eng::Rect r = street.carRect();
+    if (!sees(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2)) return;
     meteor.box = {r.origin.x, r.origin.y, r.size.width, r.size.height};
     meteor.vx = m.vx;
     // The car wraps 500 beyond the shuttle to 550 on the other side.
@@ -332,6 +348,7 @@ void Observer::lookAtWander(WanderStreet& street) {
         if (std::fabs(left + 64 - world_.x) > kSeenAside) continue;
         DriftMemory& m = drifts_[{street.streetY, node->groupIndex}];
         double x = node->stone->position().x;
+        if (m.seenAt != now_ - 1) m.dir = 0;  // out of sight it may have turned
         if (m.seenAt == now_ - 1) {
             double moved = x - m.x;
             if (std::fabs(moved) > 1e-6) {
@@ -347,6 +364,7 @@ void Observer::lookAtWander(WanderStreet& street) {
 
         Box stone = narrowed({left + float(x), float(street.streetY), kCell, kCell},
                              float(WanderStreet::kHitMargin));
+        if (!sees(stone.x + stone.w / 2, stone.y + stone.h / 2)) continue;
         // Not yet seen moving: either way at the highest speed.
         std::vector<std::pair<double, int>> guesses;
         if (m.speed > 0 && m.dir != 0)
@@ -356,22 +374,126 @@ void Observer::lookAtWander(WanderStreet& street) {
         for (auto [speed, dir] : guesses) {
             Wanderer wanderer;
             wanderer.row = street.streetY;
-            wanderer.left.resize(kHorizon);
-            double sx = x;
-            for (int k = 0; k < kHorizon; ++k) {
-                wanderer.left[size_t(k)] = stone.x + float(sx - x);
-                sx += dir * speed;
-                if (dir < 0 && sx < node->minX) {
-                    dir = 1;
-                    sx = node->minX;
-                } else if (dir > 0 && sx > node->maxX) {
-                    dir = -1;
-                    sx = node->maxX;
-                }
-            }
+            wanderer.base = stone.x - float(x);
+            wanderer.x = x;
+            wanderer.speed = speed;
+            wanderer.dir = dir;
+            wanderer.minX = node->minX;
+            wanderer.maxX = node->maxX;
+            wanderer.predict();
             world_.wanderers.push_back(std::move(wanderer));
         }
     }
+}
+
+void Wanderer::advance(int frames) {
+    for (int k = 0; k < frames; ++k) {
+        x += dir * speed;
+        if (dir < 0 && x < minX) {
+            dir = 1;
+            x = minX;
+        } else if (dir > 0 && x > maxX) {
+            dir = -1;
+            x = maxX;
+        }
+    }
+}
+
+void Wanderer::predict() {
+    Wanderer moving = *this;
+    left.resize(kHorizon);
+    for (int k = 0; k < kHorizon; ++k) {
+        left[size_t(k)] = base + float(moving.x);
+        moving.advance(1);
+    }
+}
+
+World World::advanced(int frames) const {
+    World w = *this;
+    for (Slider& h : w.sliders) {
+        h.box.x += h.vx * float(std::max(0, frames - h.stillFrames));
+        h.box = h.box.grown(h.spread * float(frames), 0);
+        h.stillFrames = std::max(0, h.stillFrames - frames);
+    }
+    for (Wanderer& h : w.wanderers) {
+        h.advance(frames);
+        h.predict();
+    }
+    for (Teleporter& h : w.teleporters) {
+        if (h.jumpAt - frames <= 0) {
+            // It has jumped; from the end of what was known on, it may be in any cell.
+            if (h.knownUntil > h.jumpAt) h.blockX = h.beaconX;
+            h.jumpAt = h.knownUntil;
+        }
+        h.jumpAt = std::max(0, h.jumpAt - frames);
+        h.knownUntil = std::max(0, h.knownUntil - frames);
+        if (h.knownUntil <= h.jumpAt) h.knownUntil = h.jumpAt;
+    }
+    for (Meteor& h : w.meteors) {
+        h.box.x += h.vx * float(frames);
+        if (h.vx > 0)
+            while (h.box.x > h.wrapAt) h.box.x += h.wrapSpan;
+        else
+            while (h.box.x < h.wrapAt) h.box.x += h.wrapSpan;
+    }
+    for (Beam& h : w.beams) {
+        h.booming >>= size_t(std::min(frames, kHorizon));
+        for (int k = std::max(0, kHorizon - frames); k < kHorizon; ++k) h.booming.set(size_t(k));
+    }
+    for (Trap& h : w.traps) {
+        if (h.openAt != INT_MAX && h.openAt - frames <= 0) {
+            h.shutFrom = h.openAt = INT_MAX;
+        } else if (h.openAt != INT_MAX) {
+            h.shutFrom = std::max(0, h.shutFrom - frames);
+            h.openAt -= frames;
+        }
+    }
+    return w;
+}
+
+bool Observer::sees(float x, float y) const {
+    return !blind_ || std::hypot(x - eyeX_, y - eyeY_) <= kBlindSight;
+}
+
+bool Observer::seesRow(int row) const {
+    return !blind_ || std::fabs(float(row) + kCell / 2 - eyeY_) <= kBlindSight;
+}
+
+void Observer::recallHidden() {
+    World past = memory_.advanced(int(now_ - memoryAt_));
+    World& w = world_;
+    auto hidden = [this](const Box& b) { return !sees(b.x + b.w / 2, b.y + b.h / 2); };
+    for (const auto& [row, kind] : past.rows)
+        if (!seesRow(row)) w.rows.emplace(row, kind);
+    for (int row : past.reverseRows)
+        if (!seesRow(row) && !w.reversed(row)) w.reverseRows.push_back(row);
+    for (const auto& [row, cells] : past.walls)
+        for (float x : cells)
+            if (!sees(x + kCell / 2, float(row) + kCell / 2)) w.walls[row].push_back(x);
+    for (const auto& [row, life] : past.barriers)
+        if (!seesRow(row)) w.barriers.emplace(row, life);
+    for (const Slider& h : past.sliders)
+        if (hidden(h.box)) w.sliders.push_back(h);
+    for (const Wanderer& h : past.wanderers)
+        if (hidden({h.left.front(), float(h.row) + 12, 20, 20})) w.wanderers.push_back(h);
+    for (const Teleporter& h : past.teleporters)
+        if (!sees(h.blockX + kCell / 2, float(h.row) + kCell / 2)) w.teleporters.push_back(h);
+    for (const Meteor& h : past.meteors)
+        if (hidden(h.box)) w.meteors.push_back(h);
+    for (const Beam& h : past.beams)
+        if (!seesRow(h.row)) w.beams.push_back(h);
+    for (const Trap& h : past.traps)
+        if (!seesRow(h.row)) w.traps.push_back(h);
+    // The planner looks hazards up by row.
+    auto byRow = [](const auto& a, const auto& b) { return a.row < b.row; };
+    std::stable_sort(w.sliders.begin(), w.sliders.end(), byRow);
+    std::stable_sort(w.wanderers.begin(), w.wanderers.end(), byRow);
+    std::stable_sort(w.teleporters.begin(), w.teleporters.end(), byRow);
+    std::stable_sort(w.meteors.begin(), w.meteors.end(), byRow);
+    // Items remembered keep their own count.
+    int id = 0;
+    for (Slider& h : w.sliders)
+        if (h.type > 100) h.id = id++;
 }
 
 bool World::walled(int row, float cellX) const {

@@ -46,7 +46,8 @@ class Observer {
     };
     struct BeamMemory {
         bool known = false;
-        int phase = 0;     // when known
+        int phase = 0;  // when known, as of frame phaseAt
+        long phaseAt = 0;
         int reading = -1;  // the scanner's sweep in the last frame, -1 when faded
         bool booming = false;
         long seenAt = -2;
@@ -61,6 +62,11 @@ class Observer {
     };
 
     void forget();
+    // Under the Blind item only a small window round the shuttle shows.
+    bool sees(float x, float y) const;
+    bool seesRow(int row) const;
+    // What the window does not show comes from the picture taken before the cover came.
+    void recallHidden();
     void lookAtOriginal(OriginalStreet& street);
     void lookAtDoor(DoorStreet& street);
     void lookAtCrashBrick(CrashBrickStreet& street);
@@ -75,7 +81,11 @@ class Observer {
     int createHeight_ = 0;
     int stopFrames_ = 0;  // what is left of the Stop item
     int itemCount_ = 0;
+    bool blind_ = false;
+    float eyeX_ = 0, eyeY_ = 0;  // the shuttle's centre
     World world_;
+    World memory_;  // the last picture seen without the cover
+    long memoryAt_ = 0;
     std::map<int, SlideMemory> slides_;
     std::map<GroupKey, DriftMemory> drifts_;
     std::map<GroupKey, ChargeMemory> charges_;

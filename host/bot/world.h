@@ -47,10 +47,19 @@ struct Slider {
     int id = 0;  // index among the items of the picture, for counting each once
 };
 
-// A stone drifting across its group of five cells: its hit box's left edge, frame by frame.
+// A stone drifting across its group of five cells, bouncing at the group's edges.
 struct Wanderer {
     int row = 0;
-    std::vector<float> left;  // index k: the box's x after k frames
+    float base = 0;  // the hit box's left edge with the stone in the group's middle
+    double x = 0;    // the stone's offset in its group, from minX to maxX
+    double speed = 0, minX = 0, maxX = 0;
+    int dir = 1;
+    std::vector<float> left;  // index k: the box's left edge after k frames
+
+    // Fills `left` from the stone's motion.
+    void predict();
+    // Moves the stone `frames` on.
+    void advance(int frames);
 };
 
 // A teleport block. It sits in `blockX` until frame `jumpAt`, then in `beaconX`; whatever
@@ -117,6 +126,9 @@ struct World {
     }
     bool walled(int row, float cellX) const;
     bool reversed(int row) const;
+    // The field as it will be `frames` later, from the motion known now; what the picture
+    // cannot tell counts as dangerous.
+    World advanced(int frames) const;
 };
 
 }  // namespace bot

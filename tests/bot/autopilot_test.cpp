@@ -1,4 +1,5 @@
 #include "autopilot.h"
+#include "observer.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,29 @@ TEST_F(AutopilotTest, RecordsACatchByTheDrill) {
     EXPECT_FALSE(ended.front().cleared);
     EXPECT_EQ(ended.front().deathCause, "drill");
     EXPECT_EQ(ended.front().livesLost, 0);
+}
+
+TEST_F(AutopilotTest, UnderTheBlindCoverItSeesOnlyTheWindowRoundTheShuttle) {
+    MainGame* round = startRound();
+    ASSERT_TRUE(round);
+    play(200);  // up among the streets
+    Pod& pod = *store->pod;
+    auto farthest = [&pod](const bot::World& world) {
+        float most = 0;
+        for (const bot::Slider& s : world.sliders) {
+            float dx = s.box.x + s.box.w / 2 - (pod.position.x + 16);
+            float dy = s.box.y + s.box.h / 2 - (pod.position.y + 16);
+            most = std::max(most, std::hypot(dx, dy));
+        }
+        return most;
+    };
+    bot::Observer open;
+    EXPECT_GT(farthest(open.look(*round)), 100) << "the whole screen shows";
+    // A bot that has seen nothing before the cover came knows only what its window shows.
+    pod.effectFlags |= kPodBlind;
+    bot::Observer covered;
+    EXPECT_LT(farthest(covered.look(*round)), 60);
+    pod.effectFlags &= ~kPodBlind;
 }
 
 TEST_F(AutopilotTest, WalksFromTheTitleToTheLobbyAndStartsTheRound) {
