@@ -484,6 +484,17 @@ void Observer::recallHidden() {
         if (!seesRow(h.row)) w.beams.push_back(h);
     for (const Trap& h : past.traps)
         if (!seesRow(h.row)) w.traps.push_back(h);
+    // A speed row whose meteor has not been seen: it may come through at any moment.
+    for (const auto& [row, kind] : w.rows) {
+        if (kind != kRowSpeed) continue;
+        bool known = std::any_of(w.meteors.begin(), w.meteors.end(),
+                                 [row](const Meteor& m) { return m.row == row; });
+        if (known) continue;
+        Beam anytime;
+        anytime.row = row;
+        anytime.booming.set();
+        w.beams.push_back(anytime);
+    }
     // The planner looks hazards up by row.
     auto byRow = [](const auto& a, const auto& b) { return a.row < b.row; };
     std::stable_sort(w.sliders.begin(), w.sliders.end(), byRow);

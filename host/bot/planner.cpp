@@ -17,10 +17,12 @@ constexpr int kWaits[] = {3, 8};
 constexpr int kMoves[8][2] = {{0, 1}, {1, 1}, {-1, 1}, {1, 0}, {-1, 0}, {1, -1}, {-1, -1}, {0, -1}};
 // Frames a plan's end should still be safe to stand in.
 constexpr int kSafeStand = 18;
+// A trap's row is never a place to stay: it shuts 21 frames after it springs.
+constexpr int kTrapStand = 30;
 // The drill catches the shuttle once its line is within this of the shuttle's cell corner.
 constexpr float kDrillReach = 108 + 3;
 // A trap shuts 21 frames after it springs; a frame to spare.
-constexpr int kTrapCloses = 20;
+constexpr int kTrapCloses = 19;
 constexpr int kTrapShutFrames = 303;
 // Frames by which the bot's guess of when jaws meet may be early.
 constexpr int kTrapDoubt = 2;
@@ -238,11 +240,11 @@ int Planner::cellsToDoor(int row, float x) const {
     return 9;
 }
 
-double Planner::evaluate(const Sim& s, int standDeath) {
+double Planner::evaluate(const Sim& s, double standRisk) {
     const World& w = *w_;
     double value = (s.y - w.y) / kCell * kRowValue - kFrameCost * s.k + s.bonus;
     // The end of the plan should be a cell one can stay in a moment.
-    if (standDeath >= 0) value -= 2500.0 * (kSafeStand - (standDeath - s.k)) / kSafeStand;
+    value -= 2500.0 * standRisk;
     // Doors above: the nearer the opening, the better.
     int above = int(s.y) + kCell;
     if (w.kindOf(above) == kRowDoor) value -= 150.0 * cellsToDoor(above, s.x);
@@ -289,8 +291,13 @@ double Planner::search(const Sim& s, int depth, int extensions, int* firstMove) 
 double Planner::explore(const Sim& s, int depth, int extensions, int* firstMove) {
     if (depth == 0) {
         Sim stand = s;
-        play(stand, 0, 0, kSafeStand);
-        if (stand.deadAt < 0 || extensions == 0) return evaluate(s, stand.deadAt);
+        int frames = w_->kindOf(int(s.y)) == kRowTrap ? kTrapStand : kSafeStand;
+        play(stand, 0, 0, frames);
+        if (stand.deadAt < 0 || extensions == 0) {
+            // The sooner standing here ends in a hit, the worse.
+            double risk = stand.deadAt < 0 ? 0 : double(frames - (stand.deadAt - s.k)) / frames;
+            return evaluate(s, risk);
+        }
         // Standing here is not safe (a trap about to shut, a boom coming): look one move
         // further for the way out.
         return search(s, 1, extensions - 1, nullptr);

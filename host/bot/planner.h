@@ -73,9 +73,9 @@ class Planner {
     // The best value reachable from s in `depth` more steps; sets *firstMove to the first.
     double search(const Sim& s, int depth, int extensions, int* firstMove);
     double explore(const Sim& s, int depth, int extensions, int* firstMove);
-    // The value of a plan ending in s, whose shuttle would be hit at frame standDeath when it
-    // stayed (-1: not hit).
-    double evaluate(const Sim& s, int standDeath);
+    // The value of a plan ending in s; standRisk (0 to 1) tells how soon staying there would
+    // end in a hit.
+    double evaluate(const Sim& s, double standRisk);
     // Plays a move of (dx, dy) cells, or, with both 0, `waitFrames` frames of standing still.
     void play(Sim& s, int dx, int dy, int waitFrames) const;
     // One frame at the shuttle's cell corner (x, y): traps spring, items are taken, and a hit
