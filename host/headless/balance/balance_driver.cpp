@@ -110,7 +110,8 @@ int runBalance(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     std::vector<RunResult> results(jobs.size());
     Progress progress(jobs.size());
-    runPool(commands, {.slots = slots}, [&](size_t i, ChildOutcome outcome) {
+    auto answered = [&](size_t i, const std::string& out) { return answersJob(jobs[i], out); };
+    runPool(commands, {.slots = slots}, answered, [&](size_t i, ChildOutcome outcome) {
         results[i] = readRun(jobs[i], outcome);
         fs::remove_all(scratch / ("run-" + std::to_string(i)), ec);
         progress.runDone(!results[i].ok());
