@@ -128,9 +128,9 @@ int runBalance(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
     Figures figures = aggregate(results);
     if (!writeReport(options.outDir, settings, figures, results, why)) return fail(why);
-    std::cerr << "balance: " << figures.runs << " runs (" << figures.failed << " failed) in "
-              << durationText(settings.wallSeconds) << "; report in "
-              << (fs::path(options.outDir) / "index.html").string() << "\n";
+    for (const std::string& line : headlines(figures)) std::cerr << "balance: " << line << "\n";
+    std::cerr << "balance: " << figures.runs << " runs in " << durationText(settings.wallSeconds)
+              << "; report in " << (fs::path(options.outDir) / "index.html").string() << "\n";
     return 0;
 }
 
