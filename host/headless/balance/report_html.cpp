@@ -112,16 +112,17 @@ void failureList(std::ostringstream& html, const std::vector<Failure>& failures)
 
 constexpr size_t kHardestShown = 3;
 
-// The rounds with the lowest clear rates, lowest first.
+// The rounds with the lowest clear rates below 100 %, lowest first.
 std::string hardestRounds(const ModeFigures& m) {
     std::vector<const RoundFigures*> rounds;
     for (const RoundFigures& r : m.rounds)
-        if (r.runs > 0) rounds.push_back(&r);
+        if (r.runs > 0 && r.cleared < r.runs) rounds.push_back(&r);
+    if (rounds.empty()) return "every round cleared in every good run";
     std::stable_sort(rounds.begin(), rounds.end(),
                      [](const auto* a, const auto* b) { return a->clearRate < b->clearRate; });
     std::string out;
     for (size_t i = 0; i < rounds.size() && i < kHardestShown; ++i)
-        out += (i ? ", " : "") + std::to_string(rounds[i]->round) + " (" +
+        out += (i ? ", " : "round ") + std::to_string(rounds[i]->round) + " (" +
                percent(rounds[i]->clearRate) + ")";
     return out;
 }
@@ -132,8 +133,7 @@ std::vector<std::string> headlines(const Figures& f) {
     std::vector<std::string> lines;
     for (const ModeFigures& m : f.modes)
         lines.push_back(modeName(m.mode) + ": " + percent(m.clearRate) + " of " +
-                        std::to_string(m.runs) + " rounds cleared; hardest rounds " +
-                        hardestRounds(m));
+                        std::to_string(m.runs) + " rounds cleared; hardest: " + hardestRounds(m));
     if (f.hasUnlimited) {
         const Summary& s = f.unlimited.reachedSummary;
         lines.push_back("unlimited play from round 1: round " + fixed(s.median) +
