@@ -44,12 +44,12 @@ constexpr long kRouteEvery = 40;
 // A leg that has not reached its screen after this many frames jumps there, as a test would.
 constexpr long kJumpAfter = 1500;
 constexpr long kGiveUpAfter = 4 * kJumpAfter;
-// The most heap in use in the last tenth of the run may exceed the most in the warm-up (the first
-// tenth) by this much: far less than a leak of a hundred bytes a frame would take over a million
-// frames. The heap, not resident memory, is judged: resident memory also holds the allocator's
-// caches and, in the sanitizer build, a quarantine of freed blocks that fills over the first
-// hundred thousand frames. Runs shorter than kJudgedFrames do not hold enough tours to compare.
-constexpr long kHeapMarginKib = 16 * 1024;
+// The floor of the heap in use in the last tenth of the run may lie above the floor late in the
+// warm-up by this much: a leak of ten bytes a frame over a million frames passes it. The heap,
+// not resident memory, is judged: resident memory also holds the allocator's caches and, in the
+// sanitizer build, a quarantine of freed blocks that fills over the first hundred thousand
+// frames. Runs shorter than kJudgedFrames do not hold enough tours to compare.
+constexpr long kHeapMarginKib = 8 * 1024;
 constexpr long kJudgedFrames = 200000;
 constexpr long kHeapSampleEvery = 100;
 // A pending request is answered after 20 frames on average.
@@ -289,9 +289,9 @@ void Soak::step() {
     drain();
     if (tally_.frames % kHeapSampleEvery == 0) {
         long heap = heapInUseKib();
-        if (tally_.frames <= warmAt_) memory_.warmHeapPeak = std::max(memory_.warmHeapPeak, heap);
-        if (tally_.frames > options_.frames - warmAt_)
-            memory_.endHeapPeak = std::max(memory_.endHeapPeak, heap);
+        auto lower = [heap](long& floor) { floor = floor ? std::min(floor, heap) : heap; };
+        if (tally_.frames > warmAt_ / 2 && tally_.frames <= warmAt_) lower(memory_.warmHeapFloor);
+        if (tally_.frames > options_.frames - warmAt_) lower(memory_.endHeapFloor);
     }
     if (tally_.frames == warmAt_) memory_.warmRss = residentKib();
     if (tally_.frames % kReportEvery == 0)
@@ -377,8 +377,8 @@ int Soak::run(std::ostream& out) {
     err_ << "soak: " << tally_.progressLine(memory_.rss, memory_.peakRss, memory_.heap) << "\n";
     int status = 0;
     if (!memory_.bounded()) {
-        err_ << "soak: the heap in use grew from at most " << memory_.warmHeapPeak
-             << " KiB in the warm-up to " << memory_.endHeapPeak
+        err_ << "soak: the floor of the heap in use rose from " << memory_.warmHeapFloor
+             << " KiB late in the warm-up to " << memory_.endHeapFloor
              << " KiB in the last tenth, more than the margin of " << kHeapMarginKib << " KiB\n";
         status = 1;
     }
