@@ -282,10 +282,12 @@ void Soak::tallyScreen(const std::string& now) {
 }
 
 void Soak::step() {
+    // The exit question's "ok" (a touch before the frame) or anything in the last frame may have
+    // ended the game.
+    if (eng::Director::instance().hasEnded()) relaunch();
     tallyScreen(screen());
     eng::Director::instance().step(Runner::kFrame);
     ++tally_.frames;
-    if (eng::Director::instance().hasEnded()) relaunch();
     drain();
     if (tally_.frames % kHeapSampleEvery == 0) {
         long heap = heapInUseKib();
