@@ -78,7 +78,7 @@ else
 fi
 
 echo "report: play frames per second at round 128" >&2
-if read -r t unit < <(bench_time BM_PlayRound128/takeRecords:1) && [ "$unit" = us ]; then
+if read -r t unit < <(bench_time BM_PlayRound128/takeRecords:1/real_time) && [ "$unit" = us ]; then
     fps=$(awk -v t="$t" 'BEGIN { printf "%.0f", 1e6 / t }')
     row "play frames per second headless, stage round 128 (1 / wall time of a frame)" \
         "at least 100,000" "$fps ($(printf "%.2f" "$t") us a frame)" "$(met "$fps" ">=" 100000)"
@@ -147,7 +147,7 @@ if [ -x "$desktop" ] && start_xvfb; then
         if summary=$(grep '^stats: ' "$work/stats.txt" | tail -n +2 | awk '
             { for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
               n++; calls += v["draw_calls"]; ms += v["frame_ms"]; fps += v["fps"]
-              if (v["draw_calls"] > most) most = v["draw_calls"] }
+              if (v["draw_calls"] + 0 > most) most = v["draw_calls"] + 0 }
             END { if (!n) exit 1
                   printf "%d %.1f %.2f %.1f %d\n", most, calls / n, ms / n, fps / n, n }'); then
             read -r most mean frame_ms fps seconds <<<"$summary"

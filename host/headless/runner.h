@@ -13,6 +13,11 @@
 
 namespace headless {
 
+// A part of a state dump: its key and a function that returns its JSON value.
+using Section = std::pair<std::string, std::function<std::string()>>;
+// A state dump as one line of JSON: the frame number, then every section in order.
+std::string dumpJson(long frame, const std::vector<Section>& sections);
+
 // Drives the engine from a parsed script at 60 frames a second and writes one JSON line per
 // "dump". Sections of the dump come from the host: each is a name and a function that returns
 // its JSON value.
@@ -35,7 +40,7 @@ class Runner {
     void frames(long count);
     std::string dump() const;
 
-    std::vector<std::pair<std::string, std::function<std::string()>>> sections_;
+    std::vector<Section> sections_;
     std::map<std::string, std::function<void(const Command&)>> commands_;
     std::vector<eng::Ptr<eng::Touch>> touches_;
     std::function<void()> firstFrameDone_;

@@ -17,6 +17,7 @@
 #include "engine/message_box.h"
 #include "engine/store.h"
 #include "game_host.h"
+#include "game_sections.h"
 #include "online/BVScore.h"
 #include "online/JNIBridge.h"
 #include "online/URLDelegator.h"
