@@ -8,8 +8,8 @@ namespace headless::soak {
 
 // Memory figures of a run, in KiB. The heap in use rises and falls with what is on screen (a long
 // typed text or a deep round holds tens of MiB for a while), but its floor, the least it holds
-// over a long stretch, only rises when something leaks: the floor late in the warm-up (from the
-// twentieth to the tenth of the run) is set against the floor of the last tenth.
+// over a long stretch, only rises when something leaks: its floor in the second half of the
+// warm-up is set against its floor in the last tenth of the run.
 struct MemoryFigures {
     long warmRss = 0, rss = 0, peakRss = 0;
     long warmHeapFloor = 0, endHeapFloor = 0, heap = 0;
