@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game_sections.h"
 #include "online/NativeActivity.h"
 
 namespace desktop {
@@ -21,10 +22,7 @@ namespace headless {
 // repeatable.
 class RunnerActivity : public NativeActivity {
   public:
-    struct Request {
-        std::string url;
-        bool webView = false;
-    };
+    using Request = AskedRequest;
 
     explicit RunnerActivity(bool fetchFromServer = false);
     ~RunnerActivity() override;

@@ -14,11 +14,11 @@
 
 namespace eng {
 
-// One character of a font: where its picture lies in the glyph atlas and where it stands
-// relative to the pen on the baseline (design units, y up).
+// One character of a font: its picture (white, coverage in alpha, on an atlas page of the
+// texture cache) and where it stands relative to the pen on the baseline (design units, y up).
 struct Glyph {
-    Rect source;  // atlas pixels, origin top left; empty for characters with no ink (a space)
-    Rect quad;    // the picture's rectangle, relative to the pen
+    Ptr<Texture> picture;  // null for characters with no ink (a space)
+    Rect quad;             // the picture's rectangle, relative to the pen
     float advance = 0;
 };
 
@@ -58,9 +58,9 @@ class Font : public Ref {
     std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
-class GlyphAtlas;
-
-// Fonts by name and size, and the one glyph atlas that all of them draw into. The default font
+// Fonts by name and size. Their glyphs are pictures on the atlas pages of the director's texture
+// cache, so text and pictures are drawn together; when the cache lets its pages go (a purge),
+// the glyphs are rasterised again onto the new ones. The default font
 // (empty name), "Helvetica", "Arial" and every other name that is not a font file map to the
 // system's sans-serif; a name ending in ".ttf", ".otf" or ".ttc" is looked up as a file.
 class FontService {
@@ -71,12 +71,10 @@ class FontService {
     // The font file a name maps to (empty when the system has no usable font).
     std::string fileFor(const std::string& name);
 
-    // The atlas: white glyphs whose alpha is their coverage, so that colour tints them. It
-    // grows as glyphs are added; renderers see the change in the texture's version.
-    Texture* atlas();
-    // Changes whenever glyphs handed out before become invalid (the atlas was full and started
-    // over, or the raster scale changed); labels then lay out their text again.
-    uint64_t generation() const { return generation_; }
+    // Changes whenever glyphs handed out before should no longer be drawn (the raster scale
+    // changed, or the texture cache let its atlas pages go); labels then lay out their text
+    // again.
+    uint64_t generation();
 
     // Pixels per design unit that glyphs are rasterised at (1 by default). A host whose window
     // is larger than the design screen raises it for sharp text; metrics stay in design units.
@@ -86,12 +84,12 @@ class FontService {
   private:
     friend class Font;
     FontService();
-    // Places a coverage bitmap in the atlas, starting the atlas over when it is full; an empty
-    // rectangle when the bitmap is larger than the whole atlas.
-    Rect place(int width, int height, const uint8_t* coverage, int pitch);
-    void startOver();
+    // A picture of a coverage bitmap, on an atlas page.
+    Ptr<Texture> place(int width, int height, const uint8_t* coverage, int pitch);
+    // Forgets every glyph when the atlas's pages were let go since they were made.
+    void followAtlas();
 
-    std::unique_ptr<GlyphAtlas> atlas_;
+    uint64_t atlasSerial_ = 0;
     std::map<std::pair<std::string, float>, Ptr<Font>> fonts_;
     std::unordered_map<std::string, std::string> files_;
     float rasterScale_ = 1;

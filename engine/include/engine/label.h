@@ -59,10 +59,10 @@ class Label : public Node {
 
   private:
     struct PlacedGlyph {
-        Rect source;  // atlas pixels
-        Rect quad;    // node space
+        Ptr<Texture> picture;
+        Rect quad;  // node space
     };
-    void layoutOnce();
+    void layOut();
 
     std::string text_;
     std::string fontName_;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -35,15 +33,12 @@ class Renderer {
 };
 
 // How quads form batches, each drawn with one draw call: a batch is a run of quads, in draw
-// order, that sample the same texture under the same scissor (and, at most, `maxQuads` of them).
+// order, that sample the same texture under the same scissor.
 // A colour fill samples the white spot of the batch's texture when it has one, so fills join the
 // batch around them. Shared by the renderers, so the null renderer counts what GL draws.
 class BatchTracker {
   public:
-    explicit BatchTracker(size_t maxQuads = std::numeric_limits<size_t>::max())
-        : maxQuads_(maxQuads) {}
-
-    void reset() { *this = BatchTracker(maxQuads_); }
+    void reset() { *this = BatchTracker(); }
 
     // The texture `quad` is drawn from if it were added now: its picture's page; for a fill,
     // the open batch's texture when that has a white spot, else null (a white texture).
@@ -54,25 +49,19 @@ class BatchTracker {
     // Adds a quad drawn from `texture` under `scissor`; true when it starts a new batch (the
     // batch before it, if any, is then complete).
     bool add(const Texture* texture, const std::optional<Rect>& scissor) {
-        bool starts = !open_ || texture != texture_ || scissor != scissor_ || quads_ >= maxQuads_;
-        if (starts) {
-            ++batches_;
-            quads_ = 0;
-        }
+        bool starts = !open_ || texture != texture_ || scissor != scissor_;
+        if (starts) ++batches_;
         open_ = true;
         texture_ = texture;
         scissor_ = scissor;
-        ++quads_;
         return starts;
     }
     unsigned batches() const { return batches_; }
 
   private:
-    size_t maxQuads_;
     bool open_ = false;
     const Texture* texture_ = nullptr;
     std::optional<Rect> scissor_;
-    size_t quads_ = 0;
     unsigned batches_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace eng {
 // on a side keeps a texture of its own.
 class TextureAtlas {
   public:
+    TextureAtlas();
+
     static constexpr int kPageWidth = 2048;
     static constexpr int kInitialPageHeight = 256;
     static constexpr int kMaxPageHeight = 2048;
@@ -27,6 +30,9 @@ class TextureAtlas {
     // Forgets every page; pictures in use keep theirs, new pictures go to new pages.
     void dropAllPages();
     size_t pageCount() const { return pages_.size(); }
+    // Differs between atlases and after every dropAllPages, so that whoever keeps pictures of
+    // its own on the pages (the fonts' glyphs) can tell when to put them on the new ones.
+    uint64_t serial() const { return serial_; }
 
   private:
     struct Shelf {
@@ -41,6 +47,7 @@ class TextureAtlas {
     static bool place(Page& page, int w, int h, int& x, int& y);
     static Page newPage(int number);
     int pagesMade_ = 0;
+    uint64_t serial_;
     std::vector<Page> pages_;
 };
 

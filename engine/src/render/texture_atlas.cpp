@@ -1,12 +1,18 @@
 #include "engine/texture_atlas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace eng {
 namespace {
 
 constexpr int kWhiteSize = 4;  // the white square at each page's top left
+
+uint64_t nextSerial() {
+    static std::atomic<uint64_t> serial{0};
+    return ++serial;
+}
 
 // Copies a w x h picture into `page` with its top left at (x, y), and repeats its edge pixels
 // once around it.
@@ -35,6 +41,8 @@ void copyWithBorder(Texture& page, int x, int y, int w, int h, const std::vector
 }
 
 }  // namespace
+
+TextureAtlas::TextureAtlas() : serial_(nextSerial()) {}
 
 TextureAtlas::Page TextureAtlas::newPage(int number) {
     std::vector<uint8_t> pixels(size_t(kPageWidth) * kInitialPageHeight * 4, 0);
@@ -107,6 +115,7 @@ void TextureAtlas::dropUnusedPages() {
 
 void TextureAtlas::dropAllPages() {
     pages_.clear();
+    serial_ = nextSerial();
 }
 
 }  // namespace eng

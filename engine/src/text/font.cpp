@@ -11,10 +11,11 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/director.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/texture_atlas.h"
 #include "engine/utf8.h"
-#include "text/glyph_atlas.h"
 
 namespace eng {
 namespace {
@@ -154,12 +155,9 @@ void Font::applyScale(float rasterScale) {
 }
 
 const Glyph& Font::glyph(char32_t c) {
+    FontService::instance().followAtlas();
     auto it = glyphs_.find(c);
-    if (it == glyphs_.end()) {
-        // Rasterising may start the atlas over, which empties glyphs_: insert afterwards.
-        Glyph g = rasterise(c);
-        it = glyphs_.emplace(c, g).first;
-    }
+    if (it == glyphs_.end()) it = glyphs_.emplace(c, rasterise(c)).first;
     return it->second;
 }
 
@@ -198,8 +196,7 @@ Glyph Font::rasterise(char32_t c) {
             coverage[size_t(y) * width + x] = v;
         }
     }
-    g.source = FontService::instance().place(width, height, coverage.data(), width);
-    if (g.source.size.width == 0) return g;
+    g.picture = FontService::instance().place(width, height, coverage.data(), width);
     float s = rasterScale_;
     g.quad = Rect(float(slot->bitmap_left) / s, float(slot->bitmap_top - height) / s,
                   float(width) / s, float(height) / s);
@@ -231,7 +228,7 @@ FontService& FontService::instance() {
     return *service;
 }
 
-FontService::FontService() : atlas_(std::make_unique<GlyphAtlas>()) {}
+FontService::FontService() = default;
 
 std::string FontService::fileFor(const std::string& name) {
     auto it = files_.find(name);
@@ -262,31 +259,35 @@ Ptr<Font> FontService::font(const std::string& name, float size) {
     return font;
 }
 
-Texture* FontService::atlas() {
-    return atlas_->texture();
-}
-
 void FontService::setRasterScale(float pixelsPerUnit) {
     pixelsPerUnit = std::clamp(pixelsPerUnit, 0.25f, 4.0f);
     if (pixelsPerUnit == rasterScale_) return;
     rasterScale_ = pixelsPerUnit;
-    atlas_->clear();
     for (auto& [key, font] : fonts_) font->applyScale(rasterScale_);
     ++generation_;
 }
 
-void FontService::startOver() {
-    log::line("font: glyph atlas full; starting it over");
-    atlas_->clear();
+void FontService::followAtlas() {
+    uint64_t serial = Director::instance().textureCache().atlas().serial();
+    if (serial == atlasSerial_) return;
+    atlasSerial_ = serial;
     for (auto& [key, font] : fonts_) font->glyphs_.clear();
     ++generation_;
 }
 
-Rect FontService::place(int width, int height, const uint8_t* coverage, int pitch) {
-    if (auto rect = atlas_->add(width, height, coverage, pitch)) return *rect;
-    startOver();
-    if (auto rect = atlas_->add(width, height, coverage, pitch)) return *rect;
-    return {};
+uint64_t FontService::generation() {
+    followAtlas();
+    return generation_;
+}
+
+Ptr<Texture> FontService::place(int width, int height, const uint8_t* coverage, int pitch) {
+    // White everywhere, coverage only in alpha: tinting by the quad colour gives coloured text.
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4, 255);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] =
+                coverage[ptrdiff_t(y) * pitch + x];
+    return Director::instance().textureCache().atlas().add("(glyph)", width, height, rgba);
 }
 
 }  // namespace eng

@@ -54,12 +54,10 @@ void Label::setVerticalAlignment(VerticalTextAlignment a) {
 
 void Label::relayout() {
     font_ = FontService::instance().font(fontName_, fontSize_);
-    layoutOnce();
-    // Glyphs drawn before the atlas started over are gone; the text alone fits a fresh atlas.
-    if (generation_ != FontService::instance().generation()) layoutOnce();
+    layOut();
 }
 
-void Label::layoutOnce() {
+void Label::layOut() {
     FontService& fonts = FontService::instance();
     generation_ = fonts.generation();
     glyphs_.clear();
@@ -96,10 +94,10 @@ void Label::layoutOnce() {
         float baseline = std::round(blockTop - font.ascent() - float(i) * font.lineHeight());
         for (size_t k = line.begin; k < line.end; ++k) {
             const Glyph& g = font.glyph(text[k]);
-            if (g.source.size.width > 0) {
+            if (g.picture) {
                 Rect quad = g.quad;
                 quad.origin = quad.origin + Vec2(x, baseline);
-                glyphs_.push_back({g.source, quad});
+                glyphs_.push_back({g.picture, quad});
             }
             x += g.advance;
         }
@@ -109,9 +107,9 @@ void Label::layoutOnce() {
 void Label::draw(RenderContext& ctx) {
     FontService& fonts = FontService::instance();
     if (generation_ != fonts.generation()) relayout();
-    if (glyphs_.empty()) return;
-    Texture* atlas = fonts.atlas();
-    for (const PlacedGlyph& g : glyphs_) ctx.drawRect(atlas, g.source, g.quad);
+    for (const PlacedGlyph& g : glyphs_)
+        ctx.drawRect(g.picture.get(), {0, 0, g.picture->size().width, g.picture->size().height},
+                     g.quad);
 }
 
 }  // namespace eng

@@ -1,10 +1,10 @@
 #include "engine/texture_atlas.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <set>
 
+#include "../text/text_fixtures.h"
 #include "engine/files.h"
 #include "engine/label.h"
 #include "engine/layer.h"
@@ -135,23 +135,14 @@ TEST(TextureAtlas, APageLivesWhileAPictureOnItIsUsed) {
     EXPECT_EQ(atlas.pageCount(), 0u);
 }
 
-bool writePng(const std::filesystem::path& file, int w, int h, const std::vector<uint8_t>& rgba) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(w);
-    image.height = png_uint_32(h);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, file.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-}
-
 using AtlasDrawingTest = test::EngineTest;
 
 // Image files go onto a page as they are loaded; sprites of them, a colour fill between them
 // and a bitmap-font-like sheet cut into frames all draw from that page in one batch. Purging
 // the cache keeps the sprite's picture and page.
 TEST_F(AtlasDrawingTest, LoadedPicturesDrawInOneBatchAndSurviveAPurge) {
-    ASSERT_TRUE(writePng(tempDir() / "a.png", 8, 8, pattern(8, 8, 1)));
-    ASSERT_TRUE(writePng(tempDir() / "sheet.png", 32, 16, pattern(32, 16, 2)));
+    test::writeFile(tempDir() / "a.png", test::encodePng(8, 8, pattern(8, 8, 1)));
+    test::writeFile(tempDir() / "sheet.png", test::encodePng(32, 16, pattern(32, 16, 2)));
     files::addSearchPath(tempDir().string());
     TextureCache& cache = director().textureCache();
 
@@ -181,8 +172,9 @@ TEST_F(AtlasDrawingTest, LoadedPicturesDrawInOneBatchAndSurviveAPurge) {
     EXPECT_NE(again->page(), picture->page());
 }
 
-// What ends a batch: another texture (the glyph atlas of a label) and a scissor change. A fill
-// joins the batch before it; first in a frame it has none to join and takes the white texture.
+// Text shares the pages, so only a texture of its own (a picture too big for a page) or a
+// scissor change ends a batch. A fill joins the batch before it; first in a frame it has none
+// to join and takes the white texture.
 TEST_F(AtlasDrawingTest, TextAndScissorsEndBatchesAndFillsJoinThem) {
     TextureAtlas& atlas = director().textureCache().atlas();
     Ptr<Texture> picture = atlas.add("p.png", 4, 4, pattern(4, 4, 1));
@@ -190,11 +182,14 @@ TEST_F(AtlasDrawingTest, TextAndScissorsEndBatchesAndFillsJoinThem) {
     scene()->addChild(Sprite::createWithTexture(picture.get()));
     scene()->addChild(Label::create("Hi", "", 12));
     scene()->addChild(ColorLayer::create({1, 2, 3, 255}, {10, 10}));
+    Ptr<Texture> big = atlas.add("big.png", 1100, 4, std::vector<uint8_t>(1100 * 4 * 4, 255));
+    scene()->addChild(Sprite::createWithTexture(big.get()));
     scene()->addChild(Sprite::createWithTexture(picture.get()));
     step();
-    ASSERT_GE(displayList().size(), 5u);
+    ASSERT_EQ(displayList().size(), 7u);
     EXPECT_EQ(displayList().front().drawnFrom, nullptr);
-    EXPECT_EQ(renderer().batchCount(), 4u) << "white, page, glyphs and fill, page";
+    EXPECT_EQ(displayList()[2].drawnFrom, picture->page()) << "the text is on the page too";
+    EXPECT_EQ(renderer().batchCount(), 4u) << "white; page, text and fill; big; page";
 
     NullRenderer r;
     QuadCommand q;

@@ -16,8 +16,24 @@ using LabelTest = EngineTest;
 
 constexpr const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-Texture* atlas() {
-    return FontService::instance().atlas();
+// Bounds of the glyphs drawn, in world units.
+std::vector<Rect> glyphQuads(const std::vector<NullRenderer::Item>& items) {
+    std::vector<Rect> out;
+    for (const auto& item : items)
+        if (item.textureName() == "(glyph)") out.push_back(item.bounds());
+    return out;
+}
+
+// One channel (0 red ... 3 alpha) of a glyph's picture, row by row, as its atlas page holds it.
+std::vector<uint8_t> channel(const Texture& picture, int c) {
+    const Texture& page = *picture.page();
+    Rect r = picture.rectInPage({0, 0, picture.size().width, picture.size().height});
+    std::vector<uint8_t> out;
+    for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+        for (int x = int(r.minX()); x < int(r.maxX()); ++x)
+            out.push_back(
+                page.pixels()[(size_t(y) * size_t(page.width()) + size_t(x)) * 4 + size_t(c)]);
+    return out;
 }
 
 // A label placed with its lower-left corner at `origin` in the scene.
@@ -106,8 +122,8 @@ TEST_F(LabelTest, AlignmentMovesTheGlyphsInsideTheBox) {
         scene()->removeAllChildren();
         auto label = place(scene(), Label::create("Text", "", 20, {200, 100}, c.h, c.v), {0, 0});
         step();
-        Rect ink = unionOf(quadsOf(displayList(), atlas()));
-        ASSERT_EQ(quadsOf(displayList(), atlas()).size(), 4u);
+        Rect ink = unionOf(glyphQuads(displayList()));
+        ASSERT_EQ(glyphQuads(displayList()).size(), 4u);
         float line = label->font()->lineHeight();
         if (c.h == TextAlignment::Left) {
             EXPECT_NEAR(ink.minX(), 0, 3);
@@ -148,7 +164,7 @@ TEST_F(LabelTest, TextWrapsInsideTheBoxWidth) {
         EXPECT_FLOAT_EQ(label->contentSize().height,
                         float(label->lineCount()) * label->font()->lineHeight());
         step();
-        auto quads = quadsOf(displayList(), atlas());
+        auto quads = glyphQuads(displayList());
         ASSERT_FALSE(quads.empty());
         for (const Rect& q : quads) EXPECT_LE(q.maxX(), 81);
     }
@@ -158,22 +174,15 @@ TEST_F(LabelTest, JapaneseKoreanAndChineseComeFromTheFallbackFont) {
     auto label = place(scene(), Label::create("こんにちは 한국 中文", "", 20));
     step();
     auto items = displayList();
-    std::vector<Rect> sources;
+    std::vector<const Texture*> pictures;
     for (const auto& item : items)
-        if (item.quad.texture.get() == atlas()) sources.push_back(item.quad.source);
-    ASSERT_EQ(sources.size(), 9u);
+        if (item.textureName() == "(glyph)") pictures.push_back(item.quad.texture.get());
+    ASSERT_EQ(pictures.size(), 9u);
     // Real glyphs differ from one another; the "missing" box would be the same picture each time.
-    auto coverage = [](const Rect& r) {
-        std::vector<uint8_t> alpha;
-        const auto& px = atlas()->pixels();
-        for (int y = int(r.minY()); y < int(r.maxY()); ++y)
-            for (int x = int(r.minX()); x < int(r.maxX()); ++x)
-                alpha.push_back(px[(size_t(y) * atlas()->width() + x) * 4 + 3]);
-        return alpha;
-    };
-    for (size_t i = 0; i < sources.size(); ++i)
-        for (size_t k = i + 1; k < sources.size(); ++k)
-            EXPECT_NE(coverage(sources[i]), coverage(sources[k])) << "glyphs " << i << ", " << k;
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (size_t k = i + 1; k < pictures.size(); ++k)
+            EXPECT_NE(channel(*pictures[i], 3), channel(*pictures[k], 3))
+                << "glyphs " << i << ", " << k;
     EXPECT_GT(label->contentSize().width, 9 * 15);
 }
 
@@ -200,8 +209,7 @@ TEST_F(LabelTest, MalformedUtf8IsDrawnAsReplacementCharacters) {
         label->setString(c.text + "\xfe");
         label->setString(c.text);
         step();
-        EXPECT_EQ(quadsOf(displayList(), atlas()).size(), c.glyphs)
-            << testing::PrintToString(c.text);
+        EXPECT_EQ(glyphQuads(displayList()).size(), c.glyphs) << testing::PrintToString(c.text);
         EXPECT_EQ(label->string(), c.text);
     }
 }
@@ -217,43 +225,35 @@ TEST_F(LabelTest, GlyphsCarryTheLabelsColourAndOpacity) {
         EXPECT_EQ(item.quad.color, (Color3{255, 0, 0}));
         EXPECT_EQ(item.quad.opacity, 128);
     }
-    // The atlas is white; the glyph is in the alpha channel.
-    const Rect& s = items[0].quad.source;
-    const auto& px = atlas()->pixels();
-    bool inked = false;
-    for (int y = int(s.minY()); y < int(s.maxY()); ++y)
-        for (int x = int(s.minX()); x < int(s.maxX()); ++x) {
-            size_t i = (size_t(y) * atlas()->width() + x) * 4;
-            EXPECT_EQ(px[i], 255);
-            inked = inked || px[i + 3] > 200;
-        }
-    EXPECT_TRUE(inked);
+    // The picture is white; the glyph is in the alpha channel.
+    const Texture& picture = *items[0].quad.texture;
+    for (uint8_t red : channel(picture, 0)) EXPECT_EQ(red, 255);
+    std::vector<uint8_t> alpha = channel(picture, 3);
+    EXPECT_TRUE(std::any_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a > 200; }));
 }
 
-TEST_F(LabelTest, GlyphsStayRightWhenTheAtlasStartsOver) {
-    // A few big glyphs fill the atlas; every label must then draw from the new one.
-    place(scene(), Label::create("AB", "", 20), {0, 0});
+// Glyphs share the texture cache's atlas pages with pictures. When the cache lets its pages go,
+// a label draws from glyphs rasterised again onto the new pages, and the old page goes with the
+// last label that used it.
+TEST_F(LabelTest, GlyphsFollowTheCacheOntoNewPages) {
+    auto label = place(scene(), Label::create("AB", "", 20), {0, 0});
     step();
+    ASSERT_EQ(displayList().size(), 2u);
+    Ptr<Texture> oldPage = displayList()[0].quad.texture->page();
+    EXPECT_EQ(displayList()[1].quad.texture->page(), oldPage.get());
     uint64_t generation = FontService::instance().generation();
-    // Forty large hiragana need more than the largest atlas can hold.
-    std::string many;
-    for (char32_t c = 0x3042; c < 0x3042 + 40; ++c) {
-        many += char(0xE0 | (c >> 12));
-        many += char(0x80 | ((c >> 6) & 0x3F));
-        many += char(0x80 | (c & 0x3F));
-    }
-    Label::create(many, "", 256);
-    EXPECT_NE(FontService::instance().generation(), generation);
 
-    uint64_t before = atlas()->version();
+    director().textureCache().removeAllTextures();
+    EXPECT_NE(FontService::instance().generation(), generation);
     step();
-    EXPECT_GT(atlas()->version(), before) << "the renderer must see the new pixels";
-    // The small label was laid out again: it draws the glyphs where the atlas now holds them.
     const auto& items = displayList();
     ASSERT_EQ(items.size(), 2u);
+    EXPECT_NE(items[0].quad.texture->page(), oldPage.get());
     Ptr<Font> font = FontService::instance().font("", 20);
-    EXPECT_EQ(items[0].quad.source, font->glyph('A').source);
-    EXPECT_EQ(items[1].quad.source, font->glyph('B').source);
+    EXPECT_EQ(items[0].quad.texture, font->glyph('A').picture);
+    EXPECT_EQ(items[1].quad.texture, font->glyph('B').picture);
+    step();  // the display list lets the old glyphs go
+    EXPECT_EQ(oldPage->refCount(), 1) << "only this test holds the old page";
 }
 
 TEST_F(LabelTest, RasterScaleSharpensGlyphsWithoutChangingTheirSize) {

@@ -19,7 +19,7 @@ struct Vertex {
     uint8_t r, g, b, a;
 };
 
-// Quads per draw call at most; 16-bit indices address 65,536 vertices.
+// Quads collected before they are drawn, at most; 16-bit indices address 65,536 vertices.
 constexpr size_t kMaxQuads = 8192;
 
 }  // namespace
@@ -44,21 +44,27 @@ struct GlRenderer::State {
     PixelRect viewport{0, 0, 1, 1};
     Size design{480, 320};
 
-    // The batch being collected: quads of one texture under one scissor.
+    // The frame's quads not drawn yet, in one vertex buffer, and their batches: runs of quads
+    // of one texture under one scissor. They are drawn at the end of the frame, when the
+    // buffer is full, or before a texture's pixels change.
+    struct Batch {
+        GLuint texture;
+        Ptr<Texture> keep;  // alive until drawn
+        std::optional<Rect> scissor;
+        size_t firstQuad, quads;
+    };
     std::vector<Vertex> vertices;
-    BatchTracker batches{kMaxQuads};
+    std::vector<Batch> pending;
+    BatchTracker batches;
     std::optional<Rect> scissor;  // what the next quad is clipped by
-    GLuint batchTexture = 0;
-    Ptr<Texture> batchTextureRef;  // keeps the batch's texture alive until it is drawn
-    std::optional<Rect> batchScissor;
     std::optional<Rect> appliedScissor;
 
     RenderStats current, last;
 
     bool build(ProcLoader loader);
     void destroyObjects();
-    void flush();
-    void applyScissor();
+    void drawPending();
+    void applyScissor(const std::optional<Rect>& wanted);
 };
 
 bool GlRenderer::State::build(ProcLoader loader) {
@@ -118,15 +124,15 @@ void GlRenderer::State::destroyObjects() {
     vertexBuffer = indexBuffer = white = 0;
 }
 
-void GlRenderer::State::applyScissor() {
-    if (batchScissor == appliedScissor) return;
-    appliedScissor = batchScissor;
-    if (!batchScissor) {
+void GlRenderer::State::applyScissor(const std::optional<Rect>& wanted) {
+    if (wanted == appliedScissor) return;
+    appliedScissor = wanted;
+    if (!wanted) {
         api.Disable(GL_SCISSOR_TEST);
         return;
     }
     // Design units (origin bottom left) to drawable pixels (GL's origin is bottom left too).
-    const Rect& r = *batchScissor;
+    const Rect& r = *wanted;
     double sx = viewport.width / double(design.width);
     double sy = viewport.height / double(design.height);
     int left = viewport.x + int(std::floor(r.minX() * sx));
@@ -138,18 +144,21 @@ void GlRenderer::State::applyScissor() {
     api.Scissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
 }
 
-void GlRenderer::State::flush() {
-    if (vertices.empty()) return;
-    applyScissor();
-    api.BindTexture(GL_TEXTURE_2D, batchTexture);
+void GlRenderer::State::drawPending() {
+    if (pending.empty()) return;
     api.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
                    GL_STREAM_DRAW);
-    GLsizei quads = GLsizei(vertices.size() / 4);
-    api.DrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
-    ++current.drawCalls;
-    current.quads += unsigned(quads);
+    for (const Batch& b : pending) {
+        applyScissor(b.scissor);
+        api.BindTexture(GL_TEXTURE_2D, b.texture);
+        // Quad q's indices are 6q to 6q + 5 of the shared pattern.
+        auto first = reinterpret_cast<const void*>(b.firstQuad * 6 * sizeof(GLushort));
+        api.DrawElements(GL_TRIANGLES, GLsizei(b.quads * 6), GL_UNSIGNED_SHORT, first);
+        ++current.drawCalls;
+        current.quads += unsigned(b.quads);
+    }
+    pending.clear();
     vertices.clear();
-    batchTextureRef = nullptr;
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::create(ProcLoader loader) {
@@ -197,9 +206,9 @@ void GlRenderer::beginFrame(Size designSize) {
     }
     s.current = RenderStats{};
     s.vertices.clear();
+    s.pending.clear();
     s.batches.reset();
     s.scissor.reset();
-    s.batchScissor.reset();
     s.appliedScissor.reset();
 
     // The whole drawable goes black first: that is the letterbox.
@@ -241,8 +250,8 @@ void GlRenderer::drawQuad(const QuadCommand& quad) {
     float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
     if (from) {
         Texture& page = const_cast<Texture&>(*from);
-        // The quads collected so far are drawn before the pixels under them change.
-        if (page.uploadedVersion != page.version() && s.batchTextureRef.get() == from) s.flush();
+        // The quads collected so far are drawn before any pixels under them change.
+        if (page.uploadedVersion != page.version()) s.drawPending();
         name = s.textures.prepare(page, s.current.textureUploads);
         if (!name) return;
         Rect r = quad.texture ? quad.texture->rectInPage(quad.source)
@@ -256,12 +265,12 @@ void GlRenderer::drawQuad(const QuadCommand& quad) {
     if (quad.flipX) std::swap(u0, u1);
     if (quad.flipY) std::swap(vTop, vBottom);
 
-    if (s.batches.add(from, s.scissor)) {
-        s.flush();
-        s.batchTexture = name;
-        s.batchScissor = s.scissor;
-    }
-    if (from) s.batchTextureRef = const_cast<Texture*>(from);
+    bool starts = s.batches.add(from, s.scissor);
+    if (s.vertices.size() >= kMaxQuads * 4) s.drawPending();
+    if (starts || s.pending.empty())
+        s.pending.push_back(
+            {name, const_cast<Texture*>(from), s.scissor, s.vertices.size() / 4, 0});
+    ++s.pending.back().quads;
 
     const Vec2* c = quad.corners;  // bottom left, bottom right, top left, top right
     const float u[4] = {u0, u1, u0, u1};
@@ -278,8 +287,7 @@ void GlRenderer::setScissor(const std::optional<Rect>& worldRect) {
 
 void GlRenderer::endFrame() {
     State& s = *s_;
-    s.flush();
-    s.batchTexture = 0;
+    s.drawPending();
     s.last = s.current;
 }
 
@@ -290,9 +298,8 @@ bool GlRenderer::restoreContext(ProcLoader loader) {
     s.program.forget();
     s.vertexBuffer = s.indexBuffer = s.white = 0;
     s.vertices.clear();
+    s.pending.clear();
     s.batches.reset();
-    s.batchTexture = 0;
-    s.batchTextureRef = nullptr;
     return s.build(loader);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/director.h"
 #include "engine/layer.h"
 #include "engine/sprite.h"
+#include "engine/texture_atlas.h"
 #include "leak_check.h"
 #include "support/xvfb_test.h"
 
@@ -257,6 +258,44 @@ TEST_F(GlRendererTest, AScissorChangeEndsTheBatch) {
     renderer_->endFrame();
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3u);
     EXPECT_EQ(renderer_->lastFrameStats().quads, 4u);
+}
+
+std::vector<uint8_t> filled(int w, int h, Color4 c) {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+    return rgba;
+}
+
+// Pictures side by side on an atlas page, drawn much enlarged with filtering: each shows only
+// its own colour up to its edges. A colour fill between them draws from the page, in the same
+// batch; a picture added to the page later is uploaded with the rows it changed.
+TEST_F(GlRendererTest, AtlasPicturesKeepToTheirOwnPixels) {
+    open(false, 480, 320);
+    ASSERT_FALSE(HasFatalFailure());
+    TextureAtlas atlas;
+    auto red = atlas.add("red.png", 2, 2, filled(2, 2, kRed));
+    auto green = atlas.add("green.png", 2, 2, filled(2, 2, kGreen));
+    ASSERT_EQ(red->page(), green->page());
+    QuadCommand left = quad(red.get(), {0, 0, 2, 2}, {0, 0, 200, 200});
+    QuadCommand fill = quad(nullptr, {}, {210, 0, 20, 200});
+    fill.color = {0, 0, 255};
+    QuadCommand right = quad(green.get(), {0, 0, 2, 2}, {240, 0, 200, 200});
+    frame({left, fill, right});
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1u);
+    EXPECT_EQ(renderer_->lastFrameStats().textureUploads, 1u);
+    for (float x : {0.5f, 100.0f, 199.5f})
+        for (float y : {0.5f, 100.0f, 199.5f}) {
+            expectNear(atDesign(x, y), kRed, "red picture");
+            expectNear(atDesign(240 + x, y), kGreen, "green picture");
+        }
+    expectNear(atDesign(220, 100), kBlue, "the fill");
+
+    auto blue = atlas.add("blue.png", 3, 3, filled(3, 3, kBlue));
+    ASSERT_EQ(blue->page(), red->page());
+    frame({left, quad(blue.get(), {0, 0, 3, 3}, {240, 0, 200, 200})});
+    EXPECT_EQ(renderer_->lastFrameStats().textureUploads, 1u);
+    expectNear(atDesign(100, 100), kRed, "the page's pixels from before");
+    expectNear(atDesign(340, 100), kBlue, "the picture added since");
 }
 
 }  // namespace
