@@ -3,7 +3,6 @@
 # table (measure, goal, figure, met?) to standard output and to FILE. See --help.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
 
 usage() {
     cat <<'EOF'
@@ -14,7 +13,7 @@ EOF
 }
 
 smoke=0
-out=build/bench/report.md
+out=$root/build/bench/report.md
 while [ $# -gt 0 ]; do
     case $1 in
         --help | -h) usage; exit 0 ;;
@@ -27,6 +26,8 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
+case $out in /*) ;; *) out=$PWD/$out ;; esac  # FILE is relative to where the script was called
+cd "$root"
 
 # How long each measure runs: a benchmark's minimum time and repetitions (the median counts),
 # process starts, seconds of gameplay, seconds of server load.
