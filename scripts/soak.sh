@@ -12,6 +12,7 @@ if [ $# -gt 0 ] && [[ $1 != -* ]]; then
     shift
 fi
 
+scripts/setup.sh >&2
 dir=build-asan
 if [ ! -f "$dir/CMakeCache.txt" ]; then
     generator=()

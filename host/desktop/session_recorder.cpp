@@ -33,10 +33,6 @@ void SessionRecorder::stop() {
     eng::setInputTap(nullptr);
 }
 
-SessionRecorder* SessionRecorder::active() {
-    return recording;
-}
-
 void SessionRecorder::note(const std::string& command) {
     if (recording) recording->writer_.command(frame(), command);
 }

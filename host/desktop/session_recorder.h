@@ -23,8 +23,6 @@ class SessionRecorder : public eng::InputTap {
   public:
     // Null, with a log line, when `path` cannot be written.
     static std::unique_ptr<SessionRecorder> create(const std::string& path);
-    // The recorder that is recording, or null.
-    static SessionRecorder* active();
     // Writes `command` (one without arguments) now, when a recorder is recording.
     static void note(const std::string& command);
 

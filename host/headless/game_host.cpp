@@ -124,7 +124,9 @@ void GameHost::answerOldest(const std::string& text) {
 
 void GameHost::answer(int32_t id, const std::string& text) {
     const RunnerActivity::Request* asked = activity_.request(id);
-    if (asked && asked->webView)
+    bool webView = asked && asked->webView;
+    activity_.forget(id);
+    if (webView)
         URLDelegator::getInstance()->sendWebViewData(text, id);
     else
         URLDelegator::getInstance()->sendDataFromURL(text, id);

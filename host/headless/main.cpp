@@ -1,10 +1,10 @@
 // tumbleport-headless: runs the game without a window from a script of timed inputs and prints
 // JSON state dumps. See usage() for the command line.
 #include <charconv>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/MyLocal.h"
@@ -17,6 +17,7 @@
 #include "runner.h"
 #include "script.h"
 #include "soak/soak.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -97,25 +98,6 @@ void applyHeader(const headless::ScriptHeader& header, headless::GameOptions& op
     if (!options.round) options.round = header.round;
     options.presets = header.presets;
 }
-
-// A fresh folder for a run's data, removed when the run ends.
-class TemporaryFolder {
-  public:
-    bool make() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tumbleport-XXXXXX");
-        if (!mkdtemp(pattern.data())) return false;
-        path_ = pattern;
-        return true;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 bool parseInt(const char* text, long& out) {
     std::string_view s(text);
@@ -218,13 +200,14 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    TemporaryFolder freshData;
+    std::unique_ptr<headless::TemporaryFolder> freshData;
     if (script.header.given && options.dataDir.empty()) {
-        if (!freshData.make()) {
+        freshData = std::make_unique<headless::TemporaryFolder>("tumbleport-");
+        if (freshData->path().empty()) {
             std::cerr << kName << ": cannot make a temporary data folder\n";
             return 1;
         }
-        options.dataDir = freshData.path().string();
+        options.dataDir = freshData->path();
     }
 
     eng::log::setEcho(false);

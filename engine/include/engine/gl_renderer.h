@@ -28,10 +28,11 @@ struct RenderStats {
 };
 
 // Draws the engine's quads with OpenGL ES 2.0 or desktop GL 2.1, on the context that is current
-// when it is created. Quads are batched: consecutive quads with the same texture and scissor
-// cost one draw call. Textures are uploaded when first drawn and again whenever their pixels
-// change. The design space is scaled into the letterbox viewport of the drawable; the bars are
-// black.
+// when it is created. Quads are batched as BatchTracker says: consecutive quads from the same
+// texture (a picture's atlas page) and scissor cost one draw call, and a frame's quads reach the
+// GPU in one vertex upload. Textures are uploaded when first drawn and again whenever their
+// pixels change (only the rows that changed, when the texture knows them). The design space is
+// scaled into the letterbox viewport of the drawable; the bars are black.
 class GlRenderer : public Renderer {
   public:
     using ProcLoader = void* (*)(const char* name);

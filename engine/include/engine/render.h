@@ -33,9 +33,9 @@ class Renderer {
 };
 
 // How quads form batches, each drawn with one draw call: a batch is a run of quads, in draw
-// order, that sample the same texture under the same scissor.
-// A colour fill samples the white spot of the batch's texture when it has one, so fills join the
-// batch around them. Shared by the renderers, so the null renderer counts what GL draws.
+// order, that sample the same texture (an atlas page, mostly) under the same scissor. A colour
+// fill samples the white spot of the batch's texture when it has one, so fills join the batch
+// around them. Shared by the renderers, so the null renderer counts what GL draws.
 class BatchTracker {
   public:
     void reset() { *this = BatchTracker(); }

@@ -45,13 +45,17 @@ constexpr long kRouteEvery = 40;
 // A leg that has not reached its screen after this many frames jumps there, as a test would.
 constexpr long kJumpAfter = 1500;
 constexpr long kGiveUpAfter = 4 * kJumpAfter;
-// The most heap in use in the last tenth of the run may exceed the most in the warm-up (the first
-// tenth) by this much: far less than a leak of a hundred bytes a frame would take over a million
-// frames. The heap, not resident memory, is judged: resident memory also holds the allocator's
-// caches and, in the sanitizer build, a quarantine of freed blocks that fills over the first
-// hundred thousand frames. Runs shorter than kJudgedFrames do not hold enough tours to compare.
-constexpr long kHeapMarginKib = 16 * 1024;
-constexpr long kJudgedFrames = 200000;
+// The warm-up: the first tenth of the run, and at least the first 100,000 frames, in which the
+// engine makes what it keeps for the life of its director (such as the texture cache's atlas
+// pages, up to 16 MiB each) and the sanitizer build's quarantine of freed blocks fills.
+constexpr long kWarmUpFrames = 100000;
+// The floor of the heap in use in the last tenth of the run may lie above its floor in the second
+// half of the warm-up by this much: a leak of ten bytes a frame over a million frames passes it.
+// The heap, not resident memory, is judged: resident memory also holds the allocator's caches
+// and the sanitizer's quarantine. Runs shorter than kJudgedFrames are not judged: their last
+// tenth is too close to the warm-up.
+constexpr long kHeapMarginKib = 8 * 1024;
+constexpr long kJudgedFrames = 400000;
 constexpr long kHeapSampleEvery = 100;
 // A pending request is answered after 20 frames on average.
 constexpr int kAnswerOdds = 20;
@@ -283,16 +287,18 @@ void Soak::tallyScreen(const std::string& now) {
 }
 
 void Soak::step() {
+    // The exit question's "ok" (a touch before the frame) or anything in the last frame may have
+    // ended the game.
+    if (eng::Director::instance().hasEnded()) relaunch();
     tallyScreen(screen());
     eng::Director::instance().step(Runner::kFrame);
     ++tally_.frames;
-    if (eng::Director::instance().hasEnded()) relaunch();
     drain();
     if (tally_.frames % kHeapSampleEvery == 0) {
         long heap = heapInUseKib();
-        if (tally_.frames <= warmAt_) memory_.warmHeapPeak = std::max(memory_.warmHeapPeak, heap);
-        if (tally_.frames > options_.frames - warmAt_)
-            memory_.endHeapPeak = std::max(memory_.endHeapPeak, heap);
+        auto lower = [heap](long& floor) { floor = floor ? std::min(floor, heap) : heap; };
+        if (tally_.frames > warmAt_ / 2 && tally_.frames <= warmAt_) lower(memory_.warmHeapFloor);
+        if (tally_.frames > options_.frames - options_.frames / 10) lower(memory_.endHeapFloor);
     }
     if (tally_.frames == warmAt_) memory_.warmRss = residentKib();
     if (tally_.frames % kReportEvery == 0)
@@ -354,7 +360,7 @@ int Soak::run(std::ostream& out) {
         options_.dataDir = pattern;
     }
     eng::log::setEcho(false);
-    warmAt_ = std::max(1L, options_.frames / 10);
+    warmAt_ = std::max(kWarmUpFrames, options_.frames / 10);
     auto started = std::chrono::steady_clock::now();
     launch();
     for (size_t leg = 0; tally_.frames < options_.frames; ++leg)
@@ -378,8 +384,8 @@ int Soak::run(std::ostream& out) {
     err_ << "soak: " << tally_.progressLine(memory_.rss, memory_.peakRss, memory_.heap) << "\n";
     int status = 0;
     if (!memory_.bounded()) {
-        err_ << "soak: the heap in use grew from at most " << memory_.warmHeapPeak
-             << " KiB in the warm-up to " << memory_.endHeapPeak
+        err_ << "soak: the floor of the heap in use rose from " << memory_.warmHeapFloor
+             << " KiB late in the warm-up to " << memory_.endHeapFloor
              << " KiB in the last tenth, more than the margin of " << kHeapMarginKib << " KiB\n";
         status = 1;
     }

@@ -13,7 +13,7 @@ struct SoakOptions {
 
 // Plays the game for `frames` frames through every screen with random hands, tours and bot play,
 // answering its requests at random. Writes progress to `err` every 100,000 frames and the report
-// as one JSON line to `out`. Returns 1 when a screen was never reached or, in a run of 200,000
+// as one JSON line to `out`. Returns 1 when a screen was never reached or, in a run of 400,000
 // frames or more, the heap in use grew by more than its margin after the warm-up; else 0.
 int runSoak(const SoakOptions& options, std::ostream& out, std::ostream& err);
 

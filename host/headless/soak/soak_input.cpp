@@ -7,6 +7,7 @@
 #include "engine/ime.h"
 #include "engine/menu.h"
 #include "engine/text_field.h"
+#include "engine/utf8.h"
 #include "engine/wheel.h"
 #include "screens/StartMenuButton.h"
 #include "soak_random.h"
@@ -77,27 +78,6 @@ Vec2 pointIn(std::mt19937& rng, const eng::Rect& r) {
             uniformF(rng, r.minY(), r.minY() + std::max(r.size.height, 1.0f))};
 }
 
-// One UTF-8 sequence of a code point (no check: the soak sends surrogates too).
-std::string encode(uint32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += char(c);
-    } else if (c < 0x800) {
-        s += char(0xC0 | (c >> 6));
-        s += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += char(0xE0 | (c >> 12));
-        s += char(0x80 | ((c >> 6) & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    } else {
-        s += char(0xF0 | (c >> 18));
-        s += char(0x80 | ((c >> 12) & 0x3F));
-        s += char(0x80 | ((c >> 6) & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 }  // namespace
 
 std::string RandomInput::randomText(std::mt19937& rng) {
@@ -110,7 +90,7 @@ std::string RandomInput::randomText(std::mt19937& rng) {
         "\xF4\x90\x80\x80",  // beyond U+10FFFF
         "\xFF\xFE",          // bytes that never occur
     };
-    static const uint32_t kPoints[] = {'a',     'Z',     '7',    ' ',    '%',    '&',
+    static const char32_t kPoints[] = {'a',     'Z',     '7',    ' ',    '%',    '&',
                                        '=',     0xE9,    0x3042, 0x30C6, 0xAC00, 0x4E2D,
                                        0x1F680, 0x1F1EF, 0x200D, 0x0301, 0x7F};
     std::string text;
@@ -119,7 +99,7 @@ std::string RandomInput::randomText(std::mt19937& rng) {
         if (chance(rng, 10))
             text += pick(rng, kBroken);
         else
-            text += encode(pick(rng, kPoints));
+            eng::text::appendUtf8(text, pick(rng, kPoints));
     }
     if (chance(rng, 20)) text += std::string(1, '\0') + "tail";
     return text;

@@ -41,7 +41,7 @@ int soakMain(int argc, char** argv) {
                    "back keys and typed text, tours of the screens and stretches of bot\n"
                    "play, answering the game's requests at random. Progress goes to standard\n"
                    "error every 100,000 frames, the report to standard output as one line\n"
-                   "of JSON. Exits 1 when a screen was never reached or, in a run of 200,000\n"
+                   "of JSON. Exits 1 when a screen was never reached or, in a run of 400,000\n"
                    "frames or more, the heap in use grew by more than its margin after the\n"
                    "warm-up.\n"
                    "  --seed N    seed of the soak's and the game's random numbers (default 1)\n"

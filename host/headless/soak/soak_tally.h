@@ -6,15 +6,16 @@
 
 namespace headless::soak {
 
-// Memory figures of a run, in KiB. The heap in use rises and falls with what is on screen (a
-// deep round holds more than the title), so the most it held in the warm-up (the first tenth of
-// the run) is set against the most it held in the last tenth.
+// Memory figures of a run, in KiB. The heap in use rises and falls with what is on screen (a long
+// typed text or a deep round holds tens of MiB for a while), but its floor, the least it holds
+// over a long stretch, only rises when something leaks: its floor in the second half of the
+// warm-up is set against its floor in the last tenth of the run.
 struct MemoryFigures {
     long warmRss = 0, rss = 0, peakRss = 0;
-    long warmHeapPeak = 0, endHeapPeak = 0, heap = 0;
+    long warmHeapFloor = 0, endHeapFloor = 0, heap = 0;
     long heapMargin = 0;
     bool judged = false;  // runs too short to hold several tours are not judged
-    bool bounded() const { return !judged || endHeapPeak <= warmHeapPeak + heapMargin; }
+    bool bounded() const { return !judged || endHeapFloor <= warmHeapFloor + heapMargin; }
 };
 
 // What a soak run saw: frames and entries per screen, rounds per mode, and the events a reader of

@@ -183,8 +183,8 @@ TEST_F(RecordReplayTest, TitleSessionWithTypingAndAnswersReplaysToTheSameState) 
     Program program({"--mute", "--seed", "5", "--data", data.string(), "--record", script_});
     ASSERT_TRUE(program.running());
     ASSERT_NO_FATAL_FAILURE(findWindow());
-    std::this_thread::sleep_for(1500ms);
-    click(240, 90, 1000ms);  // the alert's button opens the options
+    std::this_thread::sleep_for(2500ms);
+    click(240, 90, 1500ms);  // the alert's button opens the options
     click(310, 250, 500ms);  // the nickname field
     xdo("type --delay 80 'Ada'");
     xdo("key BackSpace", 100ms);
