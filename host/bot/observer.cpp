@@ -93,7 +93,7 @@ const World& Observer::look(MainGame& game) {
     w.hitHeight = pod.hitHeight;
     w.brickPower = pod.brickPower;
     w.drillLine = float(field.timeLimit->drillLine);
-    // The HUD's item timers: what is left of Super, Stop and Reverse; the hit flash: the grace.
+    // The HUD's item timers: what is left of Super and Stop; the hit flash: the grace.
     auto left = [&pod](int flag, int timer, int checks) {
         return pod.effectFlags & flag ? (checks - timer) * kFramesPerCheck : 0;
     };
@@ -101,8 +101,8 @@ const World& Observer::look(MainGame& game) {
     int grace = left(kPodGrace, pod.graceTicks, kGraceChecks);
     w.protectedUntil = std::max(0, std::max(super, grace) - kProtectionMargin);
     stopFrames_ = left(kPodStop, pod.effectTimers[kPodTimerStop], kEffectChecks);
-    w.stopRunning = stopFrames_ > 0;
-    w.reverseEffect = pod.effectFlags & kPodReverse ? -1 : 1;
+    // Reverse turns the next move round; so does a reverse line on the shuttle's row.
+    int reverse = pod.effectFlags & kPodReverse ? -1 : 1;
     blind_ = pod.effectFlags & kPodBlind;
     eyeX_ = w.x + kCell / 2;
     eyeY_ = w.y + kCell / 2;
@@ -150,7 +150,7 @@ const World& Observer::look(MainGame& game) {
         memoryAt_ = now_;
     }
     int ownRow = int(std::lround(w.y / kCell)) * kCell;
-    w.swipeFactor = w.reverseEffect * (w.reversed(ownRow) ? -1 : 1);
+    w.swipeFactor = reverse * (w.reversed(ownRow) ? -1 : 1);
     return w;
 }
 

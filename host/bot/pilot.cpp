@@ -35,6 +35,11 @@ int reversed(int bits) {
 void Pilot::beforeFrame(MainGame& game, bool act) {
     const World& world = observer_.look(game);
     int kind = planner_.touching(world);
+    if (!kind) {
+        // Touched by something the picture missed: most likely the hazard of its own row.
+        int own = world.kindOf(int(std::lround(world.y / kCell)) * kCell);
+        if (own != kRowDoor && own != kRowCrashBrick && own < kRowStation) kind = own;
+    }
     // Every hazard's hit code is the kind number of its row.
     lastHit_ = {kind, kind};
     if (!act) return;

@@ -104,12 +104,10 @@ struct World {
     int hitWidth = 32, hitHeight = 32;
     int brickPower = 1;
     int swipeFactor = 1;     // -1 when the next move goes against the swipe (Reverse, reverse line)
-    int reverseEffect = 1;   // -1 while Reverse runs
     int protectedUntil = 0;  // hits do nothing before this frame (Super, the grace after a hit)
     float drillLine = -1e9f;
     float drillRate = 2.0f / 3.0f;  // units a frame
-    bool stopRunning = false;
-    std::map<int, int> rows;  // row -> RowKind; rows without a street are empty
+    std::map<int, int> rows;        // row -> RowKind; rows without a street are empty
     std::vector<int> reverseRows;
     std::map<int, std::vector<float>> walls;  // door rows: x of every walled cell
     std::map<int, int> barriers;              // crash-brick rows: life left
