@@ -33,6 +33,8 @@ constexpr double kRowValue = 1000;
 constexpr double kFrameCost = 6;
 constexpr double kDeath = -1e6;
 constexpr double kDocked = 1e7;
+// Ending where staying would soon be hit weighs like this many rows lost.
+constexpr double kStandRisk = 5 * kRowValue;
 
 Box narrowed(Box b, float m) {
     return {b.x + m, b.y + m, b.w - m, b.h - m};
@@ -244,7 +246,7 @@ double Planner::evaluate(const Sim& s, double standRisk) {
     const World& w = *w_;
     double value = (s.y - w.y) / kCell * kRowValue - kFrameCost * s.k + s.bonus;
     // The end of the plan should be a cell one can stay in a moment.
-    value -= 2500.0 * standRisk;
+    value -= kStandRisk * standRisk;
     // Doors above: the nearer the opening, the better.
     int above = int(s.y) + kCell;
     if (w.kindOf(above) == kRowDoor) value -= 150.0 * cellsToDoor(above, s.x);
