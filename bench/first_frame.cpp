@@ -74,6 +74,7 @@ bool runOnce(char** argv, Run& run) {
         pending.append(buf, size_t(n));
         takeLines(pending, millisSinceEpoch(start), run);
     }
+    run.errors += pending;  // a last line without its newline
     close(fds[0]);
     waitpid(pid, &run.status, 0);
     run.exitMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -23,7 +23,6 @@
 #include "engine/touch.h"
 #include "online/NativeActivity.h"
 #include "play/MainGame.h"
-#include "screens/SpaceStation.h"
 
 namespace {
 
@@ -99,13 +98,25 @@ class PlaySession {
         std::filesystem::remove_all(folder_, ec);
     }
 
-    // One frame: the input due before it, then the director's step; then, if asked, the
-    // engine's records (log lines, audio calls) are taken, as a host that reads them would.
-    void frame() {
+    // One frame of play: the input due before it, then the director's step. A round that ends
+    // in it (the shuttle dies, or the round is cleared) is followed by a new round 128 at once;
+    // with `timing`, the new round's start, which BM_RoundStart128 measures, is left out of the
+    // time, and so are the death sequence and the lobby, which are not play.
+    void frame(benchmark::State* timing = nullptr) {
         feedSwipe();
-        director().step(kFrame);
+        step();
         quadsDrawn += static_cast<NullRenderer&>(director().renderer()).displayList().size();
-        if (roundIsOver()) startRound();
+        if (!roundIsOver()) return;
+        if (timing) timing->PauseTiming();
+        startRound();
+        step();
+        if (timing) timing->ResumeTiming();
+    }
+
+    // The director's step; then, if asked, the engine's records (log lines, audio calls) are
+    // taken, as a host that reads them would.
+    void step() {
+        director().step(kFrame);
         if (takeRecords) {
             log::clear();
             if (auto* recorder = recordingAudio()) recorder->takeCalls();
@@ -146,17 +157,16 @@ class PlaySession {
         store->setRound(kRound);
     }
 
+    // The round is over once its shuttle is dying (the death sequence then fades to the lobby)
+    // or its scene has gone (a cleared round replaces it with the lobby at once).
     bool roundIsOver() {
-        Scene* running = director().runningScene();
-        if (!running || dynamic_cast<FadeTransition*>(running)) return false;
-        for (const auto& child : running->children())
-            if (dynamic_cast<SpaceStation*>(child.get())) {
-                ++(DBClass::sharedInstance()->lastRoundResult == SpaceStation::kCleared
-                       ? roundsCleared
-                       : roundsLost);
-                return true;
-            }
-        return false;
+        MainGame* game = nullptr;
+        if (Scene* running = director().runningScene())
+            for (const auto& child : running->children())
+                if ((game = dynamic_cast<MainGame*>(child.get()))) break;
+        if (game && !game->dying) return false;
+        ++(game ? roundsLost : roundsCleared);
+        return true;
     }
 
     // Every 10 to 14 frames a swipe begins; it moves and ends in the following frame.
@@ -200,10 +210,12 @@ PlaySession& session() {
 }
 
 // Frames of the play scene of stage round 128 under random swipes, drawn into the null
-// renderer; every run begins with a new round. Argument: whether the engine's records are taken
-// every frame (1) or kept (0, as by a host that never reads them).
+// renderer; every run begins with a new round, and a round that ends is followed by a new one
+// outside the measured time (see PlaySession::frame). Argument: whether the engine's records are
+// taken every frame (1) or kept (0, as by a host that never reads them).
 //
-// Counters: `fps`, frames per second of CPU time (the Time column is wall time per frame);
+// Counters: `fps`, frames per second (of wall time, one over the Time column, where the run
+// uses real time; otherwise of CPU time);
 // quads drawn per frame; rounds played, cleared and lost; `roundStartMs`, the mean wall time of
 // building a new round; the process's peak and current resident sizes at the end of the run (run
 // one benchmark per process, with --benchmark_filter, for a peak of its own); the log lines and
@@ -212,10 +224,11 @@ void BM_PlayRound128(benchmark::State& state) {
     PlaySession& play = session();
     play.takeRecords = state.range(0) != 0;
     play.startRound();
+    play.step();
     int started = play.roundsStarted, cleared = play.roundsCleared, lost = play.roundsLost;
     auto buildTime = play.roundStartTime;
     size_t quads = play.quadsDrawn;
-    for (auto _ : state) play.frame();
+    for (auto _ : state) play.frame(&state);
     int rounds = play.roundsStarted - started;
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -230,7 +243,12 @@ void BM_PlayRound128(benchmark::State& state) {
     if (RecordingAudio* recorder = PlaySession::recordingAudio())
         state.counters["audioCalls"] = double(recorder->calls().size());
 }
-BENCHMARK(BM_PlayRound128)->ArgName("takeRecords")->Arg(1)->Unit(benchmark::kMicrosecond);
+// Wall time throughout, so `fps` is one over the Time column.
+BENCHMARK(BM_PlayRound128)
+    ->ArgName("takeRecords")
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 // Long runs for the memory figures: 10,000 against 40,000 frames shows growth.
 BENCHMARK(BM_PlayRound128)
     ->ArgName("takeRecords")
@@ -259,7 +277,7 @@ void BM_RoundStart128(benchmark::State& state) {
     play.takeRecords = true;
     for (auto _ : state) {
         play.startRound();
-        play.frame();
+        play.step();
     }
 }
 BENCHMARK(BM_RoundStart128)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,6 @@
 # table (measure, goal, figure, met?) to standard output and to FILE. See --help.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
 
 usage() {
     cat <<'EOF'
@@ -14,7 +13,7 @@ EOF
 }
 
 smoke=0
-out=build/bench/report.md
+out=$root/build/bench/report.md
 while [ $# -gt 0 ]; do
     case $1 in
         --help | -h) usage; exit 0 ;;
@@ -27,11 +26,13 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
+case $out in /*) ;; *) out=$PWD/$out ;; esac  # FILE is relative to where the script was called
+cd "$root"
 
 # How long each measure runs: a benchmark's minimum time and repetitions (the median counts),
 # process starts, seconds of gameplay, seconds of server load.
 if [ $smoke = 1 ]; then
-    min_time=0.05 reps=1 starts=2 play_seconds=3 load_seconds=1 members=500
+    min_time=0.05 reps=1 starts=2 play_seconds=4 load_seconds=1 members=500
 else
     min_time=0.5 reps=5 starts=15 play_seconds=12 load_seconds=5 members=10000
 fi
@@ -78,7 +79,7 @@ else
 fi
 
 echo "report: play frames per second at round 128" >&2
-if read -r t unit < <(bench_time BM_PlayRound128/takeRecords:1) && [ "$unit" = us ]; then
+if read -r t unit < <(bench_time BM_PlayRound128/takeRecords:1/real_time) && [ "$unit" = us ]; then
     fps=$(awk -v t="$t" 'BEGIN { printf "%.0f", 1e6 / t }')
     row "play frames per second headless, stage round 128 (1 / wall time of a frame)" \
         "at least 100,000" "$fps ($(printf "%.2f" "$t") us a frame)" "$(met "$fps" ">=" 100000)"
@@ -137,23 +138,34 @@ if [ -x "$desktop" ] && start_xvfb; then
     if "$desktop" --help | grep -q -- '--stats'; then
         bot=()
         "$desktop" --help | grep -q -- '--bot' && bot=(--bot)
+        # Standard error too: the game's log lines tell the seconds of play from the rest.
         "$desktop" --start play --mode 1 --round 128 --stats "${bot[@]}" --mute \
-            --data "$work/desktop-data" >"$work/stats.txt" 2>"$work/stats.log" &
+            --data "$work/desktop-data" >"$work/stats.txt" 2>&1 &
         pid=$!
         sleep "$play_seconds"
         kill -TERM "$pid" 2>/dev/null || true
         wait "$pid" || true
-        # The first second holds the start; the figures are of the seconds after it.
-        if summary=$(grep '^stats: ' "$work/stats.txt" | tail -n +2 | awk '
-            { for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
-              n++; calls += v["draw_calls"]; ms += v["frame_ms"]; fps += v["fps"]
-              if (v["draw_calls"] > most) most = v["draw_calls"] }
+        # A round's play runs from its field's "loaded createHeight" line to the banner call of
+        # the lobby that follows it; the first second of a round also holds what came before it,
+        # so it is left out. The other seconds (the fade, the lobby) are summed apart.
+        if summary=$(awk '
+            /^loaded createHeight/ { playing = 1; straddles = 1; next }
+            /^callJava_simple : showAdmob/ { playing = 0; next }
+            !/^stats: / { next }
+            { for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] + 0 } }
+            playing && straddles { straddles = 0; next }
+            playing { n++; calls += v["draw_calls"]; ms += v["frame_ms"]; fps += v["fps"]
+                      if (v["draw_calls"] > most) most = v["draw_calls"]; next }
+            { others++; if (v["draw_calls"] > rest) rest = v["draw_calls"] }
             END { if (!n) exit 1
-                  printf "%d %.1f %.2f %.1f %d\n", most, calls / n, ms / n, fps / n, n }'); then
-            read -r most mean frame_ms fps seconds <<<"$summary"
+                  printf "%d %.1f %.2f %.1f %d %s\n", most, calls / n, ms / n, fps / n, n,
+                         others ? "at most " rest : "none seen" }
+            ' "$work/stats.txt"); then
+            read -r most mean frame_ms fps seconds rest <<<"$summary"
             how="${bot[*]:+the autopilot playing}"
-            row "draw calls a frame, gameplay at stage round 128 under Xvfb (${how:-no input}, $seconds s)" \
-                "at most 10" "at most $most, mean $mean; frame $frame_ms ms, $fps fps" \
+            row "draw calls a frame, gameplay at stage round 128 under Xvfb (${how:-no input}, $seconds s of play)" \
+                "at most 10" \
+                "at most $most, mean $mean; frame $frame_ms ms, $fps fps (between rounds: $rest)" \
                 "$(met "$most" "<=" 10)"
         else
             failed "the desktop's --stats run (no stats lines)"

@@ -2,11 +2,13 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <mutex>
+#include <thread>
 
 #include "online/ServerSettings.h"
 #include "routes.h"
@@ -41,6 +43,7 @@ struct ScoreServer::Impl {
     httplib::Server http;
     int port = 0;
     std::function<void(const std::string&)> log;
+    std::atomic<bool> served{false};  // the listen loop that start() runs has ended
 };
 
 ScoreServer::ScoreServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -118,12 +121,24 @@ void ScoreServer::serve() {
 }
 
 void ScoreServer::start() {
-    thread_ = std::thread([this] { serve(); });
+    thread_ = std::thread([this] {
+        serve();
+        impl_->served = true;
+    });
 }
 
 void ScoreServer::stop() {
-    impl_->http.stop();
-    if (thread_.joinable()) thread_.join();
+    if (!thread_.joinable()) {
+        impl_->http.stop();
+        return;
+    }
+    // The listener's stop does nothing until its loop runs, so a stop right after start() is
+    // repeated until the loop has run and ended.
+    while (!impl_->served) {
+        impl_->http.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    thread_.join();
 }
 
 }  // namespace tpserver

@@ -1,5 +1,7 @@
 #include "app/TestProgramFunc.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +11,22 @@ namespace {
 
 constexpr double kCell = 32.0;
 constexpr eng::Vec2 kShuttleScreenPoint{240, 144};
+
+// Appends `value` as "%f" writes it. Cells lie on whole numbers, which are written directly:
+// the same text, for a fraction of snprintf's time (keys are made many times a frame). Minus
+// zero, fractions and numbers too large for a plain integer go through snprintf.
+void appendFixed(std::string& out, float value) {
+    double v = value;
+    if (v == std::trunc(v) && std::fabs(v) < 1e15 && !(v == 0 && std::signbit(v))) {
+        char digits[24];
+        char* end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(v)).ptr;
+        out.append(digits, end).append(".000000");
+        return;
+    }
+    char text[64];
+    int n = std::snprintf(text, sizeof text, "%f", v);
+    out.append(text, size_t(std::clamp(n, 0, int(sizeof text) - 1)));
+}
 
 }  // namespace
 
@@ -22,9 +40,11 @@ TestProgramFunc* TestProgramFunc::sharedInstance() {
 }
 
 std::string TestProgramFunc::cellKeyFromPoint(eng::Vec2 point) const {
-    char key[96];
-    std::snprintf(key, sizeof key, "{{%f},{%f}}", static_cast<double>(point.x),
-                  static_cast<double>(point.y));
+    std::string key = "{{";
+    appendFixed(key, point.x);
+    key += "},{";
+    appendFixed(key, point.y);
+    key += "}}";
     return key;
 }
 

@@ -28,16 +28,14 @@ Autopilot::~Autopilot() = default;
 void Autopilot::beforeFrame() {
     eng::Scene* scene = eng::Director::instance().currentScene();
     MainGame* game = scene ? scene->firstChildOfType<MainGame>() : nullptr;
-    player_->watch.observe(game, player_->pilot.lastHit());
-    if (exitQuestionOpen(scene)) {
-        // The player pressed the back key: hands off until it is answered.
-        if (player_->finger.isDown()) player_->finger.up();
-        return;
-    }
+    // The player pressed the back key: hands off until the question is answered.
+    bool handsOff = exitQuestionOpen(scene);
+    if (handsOff && player_->finger.isDown()) player_->finger.up();
     if (game)
-        player_->pilot.beforeFrame(*game);
-    else
+        player_->pilot.beforeFrame(*game, !handsOff);
+    else if (!handsOff)
         player_->menus.beforeFrame(scene);
+    player_->watch.observe(game, player_->pilot.lastHit());
 }
 
 std::vector<RoundOutcome> Autopilot::takeFinishedRounds() {

@@ -2,6 +2,8 @@
 
 #include "autopilot.h"
 #include "finger.h"
+#include "observer.h"
+#include "planner.h"
 
 class MainGame;
 
@@ -13,7 +15,8 @@ class Pilot {
   public:
     explicit Pilot(Finger& finger) : finger_(finger) {}
 
-    void beforeFrame(MainGame& game);
+    // Looks at the round; when `act`, also swipes if the shuttle stands still.
+    void beforeFrame(MainGame& game, bool act);
     // The hazard that touched the shuttle last.
     HitRecord lastHit() const { return lastHit_; }
 
@@ -21,13 +24,16 @@ class Pilot {
     // Where the resting finger goes down, and how far a swipe slides.
     static constexpr float kRestX = 240, kRestY = 120;
     static constexpr float kSwipeLength = 40;
+    // Frames a decision to wait stands before the bot thinks again.
+    static constexpr int kWaitHold = 1;
 
-    // Direction bits of the swipe to make now; 0 to wait.
-    int decide(MainGame& game);
     void swipe(int bits);
 
     Finger& finger_;
+    Observer observer_;
+    Planner planner_;
     HitRecord lastHit_;
+    int waitHeld_ = 0;
 };
 
 }  // namespace bot

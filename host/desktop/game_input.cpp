@@ -7,6 +7,7 @@
 #include "play/PlayUI.h"
 #include "screens/SpaceStation.h"
 #include "screens/StartMenu.h"
+#include "session_recorder.h"
 #include "widgets/TestLayer.h"
 
 namespace desktop {
@@ -68,9 +69,10 @@ bool GameInput::togglePause() {
     MainGame* game = runningLayer<MainGame>();
     if (!game || !game->hud) return false;
     // The HUD's own buttons: pause, or resume once the pause has taken hold.
+    bool resume = DBClass::sharedInstance()->paused;
+    SessionRecorder::note(resume ? "hud-resume" : "hud-pause");
     auto button = eng::make<eng::MenuItem>();
-    button->setTag(DBClass::sharedInstance()->paused ? PlayUI::kResumeItemTag
-                                                     : PlayUI::kPauseItemTag);
+    button->setTag(resume ? PlayUI::kResumeItemTag : PlayUI::kPauseItemTag);
     game->hud->doAction(button.get());
     return true;
 }

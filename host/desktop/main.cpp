@@ -1,6 +1,7 @@
 // tumbleport: the desktop program. Opens a window and runs the game's application in it, with
 // the native activity standing in for the phone's; see --help for the options.
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "online/ServerSettings.h"
 #include "options.h"
 #include "preview/field_preview.h"
+#include "session_recorder.h"
 
 int main(int argc, char** argv) {
     desktop::ParsedOptions parsed =
@@ -32,6 +34,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!parsed.warning.empty()) std::cerr << "tumbleport: warning: " << parsed.warning << "\n";
+    // Without --seed the clock gives one, known from here on, so a recording can name it.
+    if (!parsed.options.seed) parsed.options.seed = long(std::time(nullptr));
+    std::unique_ptr<desktop::SessionRecorder> recorder;
+    if (!parsed.options.recordFile.empty() &&
+        !(recorder = desktop::SessionRecorder::create(parsed.options.recordFile))) {
+        std::cerr << "tumbleport: cannot write " << parsed.options.recordFile << "\n";
+        return 1;
+    }
     // The game talks to the server that --server (or TUMBLEPORT_SERVER_URL) names, or else to
     // one of its own, in-process, keeping its database beside the game's store.
     std::unique_ptr<tpserver::ScoreServer> scoreServer;
@@ -57,13 +67,21 @@ int main(int argc, char** argv) {
         GameApplication::setFirstSceneFactory(start);
 
     GameApplication game;
-    desktop::lifecycle().didEnterBackground = [&game] { game.applicationDidEnterBackground(); };
-    desktop::lifecycle().willEnterForeground = [&game] { game.applicationWillEnterForeground(); };
+    desktop::lifecycle().didEnterBackground = [&game] {
+        desktop::SessionRecorder::note("background");
+        game.applicationDidEnterBackground();
+    };
+    desktop::lifecycle().willEnterForeground = [&game] {
+        desktop::SessionRecorder::note("foreground");
+        game.applicationWillEnterForeground();
+    };
 
     std::unique_ptr<desktop::DesktopActivity> activity;
     desktop::DesktopApp app(parsed.options);
     bool started = app.start([&]() -> eng::Ptr<eng::Scene> {
+        if (recorder) recorder->start(options);
         activity = std::make_unique<desktop::DesktopActivity>();
+        if (recorder) recorder->listenTo(*activity);
         activity->showAdSlot(options.adSlot);
         DBClass* store = DBClass::sharedInstance();
         if (options.mode) store->playMode = options.mode;
@@ -81,6 +99,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = app.run();
+    if (recorder && !recorder->finish(*activity)) status = 1;
     eng::Director::instance().end();
     activity.reset();
     DBClass::purgeSharedInstance();

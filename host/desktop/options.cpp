@@ -60,6 +60,8 @@ const char* usageText() {
            "  --bot               the autopilot plays, at normal speed, as a demo\n"
            "  --frames N          run N frames, one logic step each, then quit (1 with\n"
            "                      --screenshot)\n"
+           "  --record FILE       record the session as a tumbleport-headless script, which\n"
+           "                      replays it; its final state dump goes to FILE.dump.json\n"
            "  --stats             print draw calls, quads, texture uploads, frame time and\n"
            "                      frame rate once a second (F3 shows them on screen)\n"
            "  --first-frame-clock once the first frame is shown, print the monotonic clock on\n"
@@ -117,7 +119,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         bool takesValue = arg == "--window" || arg == "--seed" || arg == "--data" ||
                           arg == "--lang" || arg == "--screenshot" || arg == "--frames" ||
                           arg == "--server" || arg == "--start" || arg == "--mode" ||
-                          arg == "--round" || arg == "--preview-moves";
+                          arg == "--round" || arg == "--preview-moves" || arg == "--record";
         if (!takesValue) return fail("unknown option " + arg);
         if (i + 1 >= args.size()) return fail(arg + " needs a value");
         const std::string& value = args[++i];
@@ -155,6 +157,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             }
         } else if (arg == "--server") {
             o.serverUrl = value;
+        } else if (arg == "--record") {
+            o.recordFile = value;
         } else {
             o.screenshotFile = value;
         }
@@ -162,6 +166,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     if (o.previewRound && !o.startScene.empty())
         return fail("--field-preview and --start exclude each other");
     if (o.previewMoves && !o.previewRound) return fail("--preview-moves needs --field-preview");
+    if (o.previewRound && !o.recordFile.empty())
+        return fail("--record records the game, not the field preview");
     if (!o.screenshotFile.empty() && o.frames == 0) o.frames = 1;
     return result;
 }

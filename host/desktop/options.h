@@ -27,6 +27,7 @@ struct Options {
     int frames = 0;                // quit after this many frames; 0 runs until closed
     bool stats = false;            // print the render statistics once a second
     bool firstFrameClock = false;  // print the monotonic clock once the first frame is shown
+    std::string recordFile;        // the session is recorded there as a runner script when set
 };
 
 struct ParsedOptions {

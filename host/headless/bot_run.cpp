@@ -1,11 +1,9 @@
 #include "bot_run.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "autopilot.h"
 #include "embedded_server.h"
@@ -14,6 +12,7 @@
 #include "engine/store.h"
 #include "json.h"
 #include "runner.h"
+#include "temporary_folder.h"
 
 namespace headless {
 namespace {
@@ -22,24 +21,6 @@ namespace fs = std::filesystem;
 
 // A run whose bot ends no round in this many frames (ten minutes of play) is stuck.
 constexpr long kStuckFrames = 60L * 60 * 10;
-
-// A fresh folder under the temporary folder, removed when the run ends.
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        std::error_code error;
-        std::string pattern = (fs::temp_directory_path(error) / "tumbleport-bot-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code error;
-        if (!path_.empty()) fs::remove_all(path_, error);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 // A player who has been through the options screen and the tutorial: the bot starts where a
 // returning player would.
@@ -55,6 +36,8 @@ void fillInProfile(const std::string& dataDir) {
 std::string hitJson(const bot::HitRecord& hit) {
     return JsonObject().add("kind", hit.kind).add("code", hit.code).str();
 }
+
+}  // namespace
 
 std::string outcomeJson(long seed, const bot::RoundOutcome& r) {
     std::string hits = "[";
@@ -83,12 +66,10 @@ std::string outcomeJson(long seed, const bot::RoundOutcome& r) {
         .str();
 }
 
-}  // namespace
-
 int runBot(GameOptions options, long rounds, std::ostream& out) {
     std::unique_ptr<TemporaryFolder> temporary;
     if (options.dataDir.empty()) {
-        temporary = std::make_unique<TemporaryFolder>();
+        temporary = std::make_unique<TemporaryFolder>("tumbleport-bot-");
         if (temporary->path().empty()) {
             std::cerr << "tumbleport-headless: cannot make a temporary data folder\n";
             return 1;
@@ -96,6 +77,7 @@ int runBot(GameOptions options, long rounds, std::ostream& out) {
         options.dataDir = temporary->path();
     }
     if (options.startScene.empty()) options.startScene = "lobby";
+    if (!options.mode) options.mode = 1;  // stage play unless asked otherwise
     if (!options.seed) options.seed = 1;
     fillInProfile(options.dataDir);
     eng::log::setEcho(false);

@@ -1,5 +1,6 @@
 #include "game_state_json.h"
 
+#include <charconv>
 #include <regex>
 
 #include "app/DBClass.h"
@@ -108,6 +109,39 @@ std::string defaultsJson() {
         }
     }
     return o.str();
+}
+
+std::vector<Command> persistedKeySets() {
+    eng::KeyValueStore& store = eng::KeyValueStore::instance();
+    std::vector<Command> sets;
+    for (const std::string& key : store.keys()) {
+        Command set{"set", {key}, {}, 0};
+        switch (persistedType(key)) {
+            case KeyType::Bool:
+                set.args.insert(set.args.end(), {"bool", store.getBool(key) ? "true" : "false"});
+                break;
+            case KeyType::Int:
+                set.numbers = {double(store.getInt(key))};
+                set.args.insert(set.args.end(), {"int", std::to_string(store.getInt(key))});
+                break;
+            case KeyType::Double: {
+                double value = store.getDouble(key);
+                char text[32];
+                auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+                (void)ec;  // every double fits
+                set.numbers = {value};
+                set.args.insert(set.args.end(), {"double", std::string(text, end)});
+                break;
+            }
+            case KeyType::Text:
+                set.args.insert(set.args.end(), {"text", store.getString(key)});
+                break;
+            case KeyType::None:
+                continue;
+        }
+        sets.push_back(std::move(set));
+    }
+    return sets;
 }
 
 std::string podJson() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "script.h"
 
 namespace headless {
 
@@ -10,6 +13,9 @@ namespace headless {
 std::string storeJson();
 // `defaults`: every persisted key of the game that holds a value, with its value.
 std::string defaultsJson();
+// Every persisted key of the game that holds a value, as the "set" that writes it: args KEY,
+// TYPE and VALUE, numbers the value of an int or a double.
+std::vector<Command> persistedKeySets();
 // `pod`: every field of the shuttle holder.
 std::string podJson();
 

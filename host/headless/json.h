@@ -27,6 +27,7 @@ class JsonObject {
         return raw(name, value ? "true" : "false");
     }
     JsonObject& add(std::string_view name, int value) { return raw(name, std::to_string(value)); }
+    JsonObject& add(std::string_view name, long value) { return raw(name, std::to_string(value)); }
     JsonObject& add(std::string_view name, double value) { return raw(name, jsonNumber(value)); }
     std::string str() const { return body_ + "}"; }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/MyLocal.h"
@@ -11,51 +12,60 @@
 #include "bot_run.h"
 #include "engine/log.h"
 #include "engine/startup_clock.h"
+#include "engine/store.h"
 #include "game_host.h"
 #include "runner.h"
 #include "script.h"
+#include "soak/soak.h"
+#include "temporary_folder.h"
 
 namespace {
 
 constexpr const char* kName = "tumbleport-headless";
-constexpr long kMaxRound = 100000;
 
 constexpr const char* kSynopsis =
     "usage: tumbleport-headless [--seed N] [--data DIR] [--lang CODE]\n"
     "         [--start SCENE] [--mode 1|2] [--round N] [--server URL]\n"
     "         [--first-frame-clock] SCRIPT\n"
     "       tumbleport-headless --bot [--rounds K] [--seed N] [--data DIR] [--lang CODE]\n"
-    "         [--start SCENE] [--mode 1|2] [--round N] [--server URL]\n";
+    "         [--start SCENE] [--mode 1|2] [--round N] [--server URL]\n"
+    "       tumbleport-headless --soak FRAMES [--seed N] [--data DIR]\n";
 
 void printHelp() {
-    std::cout
-        << kSynopsis
-        << "Runs the game without a window from SCRIPT (a file, or - for standard input)\n"
-           "and prints a JSON state dump on standard output for each \"dump\".\n"
-           "  --seed N         seed of the random numbers (default 1)\n"
-           "  --data DIR       folder of the saved settings and progress\n"
-           "                   (default ~/.local/share/tumbleport)\n"
-           "  --lang CODE      language code (ja, de, en, es, fr, ko, zh_CN)\n"
-           "  --start SCENE    title (default), options, tutorial, lobby (a new run of\n"
-           "                   --mode) or play (a round at once)\n"
-           "  --mode 1|2       play mode of the run: 1 stage, 2 unlimited\n"
-           "  --round N        the round to play\n"
-           "  --server URL     send the game's requests to the score server at URL and\n"
-           "                   answer them with its replies (without it, the script's\n"
-           "                   answer commands do)\n"
-           "  --first-frame-clock  at the end of the first frame, print the monotonic\n"
-           "                   clock on standard error: \"first frame: clock=SECONDS\"\n"
-           "  --bot            the autopilot plays instead of a script (no SCRIPT): from\n"
-           "                   --start (default lobby), one JSON line per round that ends;\n"
-           "                   without --data in a fresh temporary folder, without --server\n"
-           "                   with a score server of its own on loopback\n"
-           "  --rounds K       with --bot: stop after K rounds have ended (default 20); an\n"
-           "                   unlimited run also stops at its game over\n"
-           "script commands, one a line ('#' starts a comment):\n"
-           "  frames N, down|move|up|cancel ID X Y, swipe X Y DX DY, back, text STRING,\n"
-           "  answer TEXT, answer-empty, set KEY bool|int|double|text VALUE, dump, station\n"
-           "tumbleport-headless --balance ROUNDS --runs N --out DIR ... writes a balance\n"
-           "report of bot runs (--balance --help lists its options)\n";
+    std::cout << kSynopsis
+              << "Runs the game without a window from SCRIPT (a file, or - for standard input)\n"
+                 "and prints a JSON state dump on standard output for each \"dump\".\n"
+                 "  --seed N         seed of the random numbers (default 1)\n"
+                 "  --data DIR       folder of the saved settings and progress\n"
+                 "                   (default ~/.local/share/tumbleport)\n"
+                 "  --lang CODE      language code (ja, de, en, es, fr, ko, zh_CN)\n"
+                 "  --start SCENE    title (default), options, tutorial, lobby (a new run of\n"
+                 "                   --mode) or play (a round at once)\n"
+                 "  --mode 1|2       play mode of the run: 1 stage, 2 unlimited\n"
+                 "  --round N        the round to play\n"
+                 "  --server URL     send the game's requests to the score server at URL and\n"
+                 "                   answer them with its replies (without it, the script's\n"
+                 "                   answer commands do)\n"
+                 "  --first-frame-clock  at the end of the first frame, print the monotonic\n"
+                 "                   clock on standard error: \"first frame: clock=SECONDS\"\n"
+                 "  --bot            the autopilot plays instead of a script (no SCRIPT): from\n"
+                 "                   --start (default lobby), one JSON line per round that ends;\n"
+                 "                   without --data in a fresh temporary folder, without --server\n"
+                 "                   with a score server of its own on loopback\n"
+                 "  --rounds K       with --bot: stop after K rounds have ended (default 20); an\n"
+                 "                   unlimited run also stops at its game over\n"
+                 "script commands, one a line ('#' starts a comment):\n"
+                 "  frames N, down|move|up|cancel ID X Y, swipe X Y DX DY, wheel X Y DX DY, back,\n"
+                 "  text STRING, type ESCAPED, erase, compose ESCAPED, answer TEXT, answer-empty,\n"
+                 "  answer-to ID ESCAPED, background, foreground, hud-pause, hud-resume,\n"
+                 "  set KEY bool|int|double|text VALUE, dump, station\n"
+                 "a header before every other command says how the run starts (a recorded\n"
+                 "session's): seed N, lang CODE, start SCENE, mode 1|2, round N and\n"
+                 "preset KEY TYPE VALUE (a key written before the game starts); options given\n"
+                 "on the command line win; a script with a header runs in a fresh temporary\n"
+                 "data folder (removed at exit) unless --data names one\n"
+                 "tumbleport-headless --balance ROUNDS --runs N --out DIR ... writes a balance\n"
+                 "report of bot runs (--balance --help lists its options)\n";
 }
 
 int usage(const std::string& why) {
@@ -70,6 +80,25 @@ void reportStoreProblems() {
         if (line.rfind("store: ", 0) == 0) std::cerr << kName << ": " << line << "\n";
 }
 
+// The language to use for `code`: itself, or English (with a warning) when the game has none.
+std::string checkedLanguage(const std::string& code) {
+    if (MyLocal::holdsLanguage(code)) return code;
+    std::cerr << kName << ": warning: unknown language '" << code << "' ("
+              << MyLocal::languageNames() << "); English is used\n";
+    return "en";
+}
+
+// Fills what the command line left open from the script's header.
+void applyHeader(const headless::ScriptHeader& header, headless::GameOptions& options) {
+    if (!options.seed) options.seed = header.seed;
+    if (options.language.empty() && !header.language.empty())
+        options.language = checkedLanguage(header.language);
+    if (options.startScene.empty()) options.startScene = header.startScene;
+    if (!options.mode) options.mode = header.mode;
+    if (!options.round) options.round = header.round;
+    options.presets = header.presets;
+}
+
 bool parseInt(const char* text, long& out) {
     std::string_view s(text);
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -79,6 +108,7 @@ bool parseInt(const char* text, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (headless::soak::soakRequested(argc, argv)) return headless::soak::soakMain(argc, argv);
     if (balance::wantsBalance(argc, argv)) return balance::runBalance(argc, argv);
     headless::GameOptions options;
     std::string scriptPath;
@@ -109,9 +139,9 @@ int main(int argc, char** argv) {
                 if (!parseInt(v, n) || (n != 1 && n != 2)) return usage("--mode needs 1 or 2");
                 options.mode = int(n);
             } else if (arg == "--round") {
-                if (!parseInt(v, n) || n < 1 || n > kMaxRound)
+                if (!parseInt(v, n) || n < 1 || n > headless::kMaxRound)
                     return usage("--round needs a round number from 1 to " +
-                                 std::to_string(kMaxRound));
+                                 std::to_string(headless::kMaxRound));
                 options.round = int(n);
             } else if (arg == "--rounds") {
                 if (!parseInt(v, n) || n < 1) return usage("--rounds needs a whole number above 0");
@@ -119,12 +149,7 @@ int main(int argc, char** argv) {
             } else if (arg == "--data") {
                 options.dataDir = v;
             } else if (arg == "--lang") {
-                options.language = v;
-                if (!MyLocal::holdsLanguage(v)) {
-                    std::cerr << kName << ": warning: unknown language '" << v << "' ("
-                              << MyLocal::languageNames() << "); English is used\n";
-                    options.language = "en";
-                }
+                options.language = checkedLanguage(v);
             } else if (arg == "--server") {
                 std::string url = v;
                 if (!url.starts_with("http://") && !url.starts_with("https://"))
@@ -145,7 +170,8 @@ int main(int argc, char** argv) {
     }
     if (bot && !scriptPath.empty()) return usage("--bot plays without a script");
     if (!bot && scriptPath.empty()) return usage("no script given");
-    if (!options.startScene.empty()) {
+    bool startFromCommandLine = !options.startScene.empty();
+    if (startFromCommandLine) {
         std::string why = headless::GameHost::checkStartScene(options.startScene);
         if (!why.empty()) return usage("--start: " + why);
     }
@@ -166,12 +192,35 @@ int main(int argc, char** argv) {
         std::cerr << kName << ": " << scriptPath << ": " << script.error << "\n";
         return 1;
     }
+    applyHeader(script.header, options);
+    if (!startFromCommandLine && !options.startScene.empty()) {
+        std::string why = headless::GameHost::checkStartScene(options.startScene);
+        if (!why.empty()) {
+            std::cerr << kName << ": " << scriptPath << ": start: " << why << "\n";
+            return 1;
+        }
+    }
+    std::unique_ptr<headless::TemporaryFolder> freshData;
+    if (script.header.given && options.dataDir.empty()) {
+        freshData = std::make_unique<headless::TemporaryFolder>("tumbleport-");
+        if (freshData->path().empty()) {
+            std::cerr << kName << ": cannot make a temporary data folder\n";
+            return 1;
+        }
+        options.dataDir = freshData->path();
+    }
 
     eng::log::setEcho(false);
-    headless::Runner runner;
-    if (firstFrameClock) runner.onFirstFrame(eng::printFirstFrameClock);
-    headless::GameHost game(options);
-    game.addTo(runner);
-    reportStoreProblems();
-    return runner.run(script.commands, std::cout);
+    int status = 0;
+    {
+        headless::Runner runner;
+        if (firstFrameClock) runner.onFirstFrame(eng::printFirstFrameClock);
+        headless::GameHost game(options);
+        game.addTo(runner);
+        reportStoreProblems();
+        status = runner.run(script.commands, std::cout);
+    }
+    // Written and closed before a temporary data folder goes.
+    eng::KeyValueStore::instance().close();
+    return status;
 }

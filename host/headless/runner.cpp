@@ -45,10 +45,14 @@ void Runner::touch(TouchPhase phase, int id, float x, float y) {
     d.touchDispatcher().dispatch(phase, {t.get()});
 }
 
-std::string Runner::dump() const {
-    std::string json = "{\"frame\":" + std::to_string(Director::instance().frameCount());
-    for (const auto& [name, fn] : sections_) json += "," + jsonString(name) + ":" + fn();
+std::string dumpJson(long frame, const std::vector<Section>& sections) {
+    std::string json = "{\"frame\":" + std::to_string(frame);
+    for (const auto& [name, fn] : sections) json += "," + jsonString(name) + ":" + fn();
     return json + "}";
+}
+
+std::string Runner::dump() const {
+    return dumpJson(long(Director::instance().frameCount()), sections_);
 }
 
 int Runner::run(const std::vector<Command>& commands, std::ostream& out) {
@@ -76,6 +80,14 @@ int Runner::run(const std::vector<Command>& commands, std::ostream& out) {
         } else if (c.name == "text") {
             Ime::instance().insertText(c.args[0]);
             Ime::instance().insertText("\n");
+        } else if (c.name == "type") {
+            Ime::instance().insertText(c.args[0]);
+        } else if (c.name == "erase") {
+            Ime::instance().deleteBackward();
+        } else if (c.name == "compose") {
+            Ime::instance().setComposition(c.args[0]);
+        } else if (c.name == "wheel") {
+            Director::instance().wheelDispatcher().dispatch({{num(0), num(1)}, {num(2), num(3)}});
         } else if (c.name == "dump") {
             out << dump() << '\n' << std::flush;
         } else if (auto it = commands_.find(c.name); it != commands_.end()) {

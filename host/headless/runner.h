@@ -13,6 +13,11 @@
 
 namespace headless {
 
+// A part of a state dump: its key and a function that returns its JSON value.
+using Section = std::pair<std::string, std::function<std::string()>>;
+// A state dump as one line of JSON: the frame number, then every section in order.
+std::string dumpJson(long frame, const std::vector<Section>& sections);
+
 // Drives the engine from a parsed script at 60 frames a second and writes one JSON line per
 // "dump". Sections of the dump come from the host: each is a name and a function that returns
 // its JSON value.
@@ -25,15 +30,17 @@ class Runner {
     void addCommand(std::string name, std::function<void(const Command&)> handler);
     // Runs every command in order; returns the process exit status.
     int run(const std::vector<Command>& commands, std::ostream& out);
+    // One phase of finger `id` at (x, y) in design units: a finger goes down once and moves,
+    // ends or is cancelled only while it is down.
+    void touch(eng::TouchPhase phase, int id, float x, float y);
     // Runs `done` once, at the end of the first frame the script steps.
     void onFirstFrame(std::function<void()> done) { firstFrameDone_ = std::move(done); }
 
   private:
-    void touch(eng::TouchPhase phase, int id, float x, float y);
     void frames(long count);
     std::string dump() const;
 
-    std::vector<std::pair<std::string, std::function<std::string()>>> sections_;
+    std::vector<Section> sections_;
     std::map<std::string, std::function<void(const Command&)>> commands_;
     std::vector<eng::Ptr<eng::Touch>> touches_;
     std::function<void()> firstFrameDone_;

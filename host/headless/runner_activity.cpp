@@ -67,7 +67,9 @@ void RunnerActivity::deliverFetches() {
     }
     for (const auto& [ticket, id] : waiting) {
         const std::string& body = bodies[ticket];
-        if (requests_[id].webView)
+        bool webView = requests_[id].webView;
+        forget(id);
+        if (webView)
             URLDelegator::getInstance()->sendWebViewData(desktop::pageAnswer(body), id);
         else
             URLDelegator::getInstance()->sendDataFromURL(body, id);

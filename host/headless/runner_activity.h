@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game_sections.h"
 #include "online/NativeActivity.h"
 
 namespace desktop {
@@ -21,18 +22,17 @@ namespace headless {
 // repeatable.
 class RunnerActivity : public NativeActivity {
   public:
-    struct Request {
-        std::string url;
-        bool webView = false;
-    };
+    using Request = AskedRequest;
 
     explicit RunnerActivity(bool fetchFromServer = false);
     ~RunnerActivity() override;
 
     // The calls since the previous take, as a JSON array of {"method", "args"} objects.
     std::string takeCallsJson();
-    // What request `id` asked for; null when it is unknown.
+    // What request `id` asked for; null when it is unknown or was answered.
     const Request* request(int32_t id) const;
+    // Request `id` was answered: forgets it, so a long run keeps only the waiting ones.
+    void forget(int32_t id) { requests_.erase(id); }
 
   private:
     void offer(const std::string& name, const std::string& signature);

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "engine/utf8.h"
+#include "script_text.h"
 
 namespace headless {
 namespace {
@@ -28,6 +29,12 @@ const std::map<std::string, std::vector<Arg>>& grammar() {
         {"dump", {}},
         {"answer-empty", {}},
         {"station", {}},
+        {"erase", {}},
+        {"wheel", {Arg::Coordinate, Arg::Coordinate, Arg::Coordinate, Arg::Coordinate}},
+        {"background", {}},
+        {"foreground", {}},
+        {"hud-pause", {}},
+        {"hud-resume", {}},
     };
     return g;
 }
@@ -127,6 +134,77 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+// The rest of the line after the words read so far, without the one space that parts it from
+// them.
+std::string restOfLine(std::istringstream& words) {
+    std::string rest;
+    std::getline(words, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    return rest;
+}
+
+// The commands whose whole argument is an escaped text.
+bool takesEscapedText(const std::string& name) {
+    return name == "type" || name == "compose";
+}
+
+// Reads "set" or "preset" (whose text value is escaped) into `cmd`; why it is wrong, or empty.
+std::string readSet(std::istringstream& words, Command& cmd) {
+    std::string key, type;
+    words >> key >> type;
+    std::string value = restOfLine(words);
+    if (type != "text") value = trim(value);
+    if (key.empty() || type.empty())
+        return "'" + cmd.name + "' takes KEY bool|int|double|text VALUE";
+    if (cmd.name == "preset" && type == "text") {
+        auto text = unescapeScriptText(value);
+        if (!text) return "bad escape in '" + value + "'";
+        value = *text;
+    }
+    if (std::string why = readValue(type, value, cmd.numbers); !why.empty()) return why;
+    cmd.args = {key, type, value};
+    return {};
+}
+
+bool isHeaderCommand(const std::string& name) {
+    return name == "seed" || name == "lang" || name == "start" || name == "mode" ||
+           name == "round" || name == "preset";
+}
+
+// Takes a header command into `header`; why it is wrong, or empty.
+std::string readHeader(std::istringstream& words, Command& cmd, ScriptHeader& header) {
+    header.given = true;
+    if (cmd.name == "preset") {
+        std::string why = readSet(words, cmd);
+        if (why.empty()) header.presets.push_back(cmd);
+        return why;
+    }
+    std::string value, extra;
+    words >> value >> extra;
+    // A comment may follow the argument.
+    if (value.empty() || value[0] == '#' || (!extra.empty() && extra[0] != '#'))
+        return "'" + cmd.name + "' takes 1 argument";
+    if (cmd.name == "lang") {
+        header.language = value;
+    } else if (cmd.name == "start") {
+        header.startScene = value;
+    } else if (cmd.name == "seed") {
+        long seed = 0;
+        if (readNumber(value, seed) != Read::Ok) return "bad seed '" + value + "'";
+        header.seed = seed;
+    } else {
+        int n = 0;
+        bool mode = cmd.name == "mode";
+        bool fits = readNumber(value, n) == Read::Ok &&
+                    (mode ? n == 1 || n == 2 : n >= 1 && n <= kMaxRound);
+        if (!fits)
+            return mode ? "the mode is 1 or 2"
+                        : "the round is a number from 1 to " + std::to_string(kMaxRound);
+        (mode ? header.mode : header.round) = n;
+    }
+    return {};
+}
+
 }  // namespace
 
 ParseResult parseScript(std::istream& in) {
@@ -145,27 +223,38 @@ ParseResult parseScript(std::istream& in) {
             result.error =
                 "line " + std::to_string(lineNo) + ": " + printable(why + ": " + trim(raw));
             result.commands.clear();
+            result.header = {};
             return result;
         };
+        if (isHeaderCommand(cmd.name)) {
+            if (!result.commands.empty())
+                return fail("'" + cmd.name + "' belongs before every other command");
+            if (std::string why = readHeader(words, cmd, result.header); !why.empty())
+                return fail(why);
+            continue;
+        }
         if (cmd.name == "text" || cmd.name == "answer") {
-            std::string rest;
-            std::getline(words, rest);
-            if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-            cmd.args.push_back(rest);
+            cmd.args.push_back(restOfLine(words));
+            result.commands.push_back(std::move(cmd));
+            continue;
+        }
+        if (takesEscapedText(cmd.name) || cmd.name == "answer-to") {
+            if (cmd.name == "answer-to") {
+                std::string id;
+                words >> id;
+                int n = 0;
+                if (readNumber(id, n) != Read::Ok) return fail("'answer-to' takes ID TEXT");
+                cmd.numbers.push_back(n);
+            }
+            std::string rest = restOfLine(words);
+            auto text = unescapeScriptText(rest);
+            if (!text) return fail("bad escape in '" + rest + "'");
+            cmd.args.push_back(*text);
             result.commands.push_back(std::move(cmd));
             continue;
         }
         if (cmd.name == "set") {
-            std::string key, type, value;
-            words >> key >> type;
-            std::getline(words, value);
-            if (!value.empty() && value[0] == ' ') value.erase(0, 1);
-            if (type != "text") value = trim(value);
-            if (key.empty() || type.empty())
-                return fail("'set' takes KEY bool|int|double|text VALUE");
-            if (std::string why = readValue(type, value, cmd.numbers); !why.empty())
-                return fail(why);
-            cmd.args = {key, type, value};
+            if (std::string why = readSet(words, cmd); !why.empty()) return fail(why);
             result.commands.push_back(std::move(cmd));
             continue;
         }

@@ -19,7 +19,22 @@ struct Command {
     int line = 0;
 };
 
+// The highest round a run may start at.
+constexpr int kMaxRound = 100000;
+
+// How a run starts, from the commands a script may begin with (a recorded session's header):
+// "seed N", "lang CODE", "start SCENE", "mode 1|2", "round N" and "preset KEY TYPE VALUE" (a
+// persisted key written before the game starts). The runner's options override them.
+struct ScriptHeader {
+    bool given = false;  // the script has a header
+    std::optional<long> seed;
+    std::string language, startScene;
+    int mode = 0, round = 0;       // 0: not given
+    std::vector<Command> presets;  // args as for "set"
+};
+
 struct ParseResult {
+    ScriptHeader header;
     std::vector<Command> commands;
     std::string error;  // empty when the whole script is valid
 };

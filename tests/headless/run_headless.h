@@ -23,12 +23,13 @@ inline std::string readAll(FILE* f) {
     return text;
 }
 
-// Runs the runner with `args` (shell words); its standard output, standard error and status.
-inline Result runHeadless(const std::string& args) {
+// Runs the runner with `args` (shell words), after the shell's `env` assignments; its standard
+// output, standard error and status.
+inline Result runHeadless(const std::string& args, const std::string& env = "") {
     Result r;
     std::string errFile = testing::TempDir() + "stderr-" +
                           testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::string cmd = std::string(HEADLESS_BINARY) + " " + args + " 2>'" + errFile + "'";
+    std::string cmd = env + std::string(HEADLESS_BINARY) + " " + args + " 2>'" + errFile + "'";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
     r.out = readAll(pipe);

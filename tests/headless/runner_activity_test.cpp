@@ -66,6 +66,8 @@ TEST_F(ServerRunnerTest, RequestsAreFetchedAndAnsweredOnTheNextFrame) {
     step();
     EXPECT_EQ(lobby->answers, (std::vector<std::string>{"17", "myRank=2", ""}));
     EXPECT_TRUE(URLDelegator::getInstance()->pending().empty());
+    // Answered requests are forgotten: a long run keeps only those still waiting.
+    for (int32_t id = 1; id <= 4; ++id) EXPECT_EQ(activity->request(id), nullptr) << id;
 
     std::vector<std::string> paths = server.paths();
     ASSERT_EQ(paths.size(), 4u);

@@ -75,12 +75,45 @@ TEST(ScriptTest, MalformedLinesAreRejectedNamingTheLine) {
         {"set joined bool yes\n", "line 1: bad value 'yes' for type 'bool': set joined bool yes"},
         {"set x float 1\n", "line 1: bad value '1' for type 'float': set x float 1"},
         {"set x\n", "line 1: 'set' takes KEY bool|int|double|text VALUE: set x"},
+        {"frames 1\nseed 3\n", "line 2: 'seed' belongs before every other command: seed 3"},
+        {"seed 3\nmode 3\n", "line 2: the mode is 1 or 2: mode 3"},
+        {"round 0\n", "line 1: the round is a number from 1 to 100000: round 0"},
+        {"seed 9223372036854775808\n",
+         "line 1: bad seed '9223372036854775808': "
+         "seed 9223372036854775808"},
+        {"lang\n", "line 1: 'lang' takes 1 argument: lang"},
+        {"start play now\n", "line 1: 'start' takes 1 argument: start play now"},
+        {"preset nickname text a\\q\n", "line 1: bad escape in 'a\\q': preset nickname text a\\q"},
+        {"type ends in \\\n", "line 1: bad escape in 'ends in \\': type ends in \\"},
+        {"answer-to one hi\n", "line 1: 'answer-to' takes ID TEXT: answer-to one hi"},
+        {"wheel 1 2 3\n", "line 1: 'wheel' takes 4 arguments: wheel 1 2 3"},
     };
     for (const auto& c : cases) {
         auto r = parse(c.script);
         EXPECT_EQ(r.error, c.error) << c.script;
         EXPECT_TRUE(r.commands.empty());
+        EXPECT_FALSE(r.header.given);
     }
+}
+
+TEST(ScriptTest, AHeaderSaysHowTheRunStarts) {
+    auto r = parse(
+        "# recorded\nseed -3 # the clock's\nlang ja\nstart lobby\nmode 2\nround 4\n"
+        "preset nickname text \\x20Ada\\n\npreset myCoin int 9\nframes 1\n"
+        "set nickname text a\\n\n");
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.header.given);
+    EXPECT_EQ(r.header.seed, -3);
+    EXPECT_EQ(r.header.language, "ja");
+    EXPECT_EQ(r.header.startScene, "lobby");
+    EXPECT_EQ(r.header.mode, 2);
+    EXPECT_EQ(r.header.round, 4);
+    ASSERT_EQ(r.header.presets.size(), 2u);
+    EXPECT_EQ(r.header.presets[0].args, (std::vector<std::string>{"nickname", "text", " Ada\n"}));
+    EXPECT_EQ(r.header.presets[1].numbers, std::vector<double>{9});
+    ASSERT_EQ(r.commands.size(), 2u);
+    EXPECT_EQ(r.commands[1].args[2], "a\\n") << "set keeps its text as written";
+    EXPECT_FALSE(parse("frames 1\n").header.given);
 }
 
 }  // namespace

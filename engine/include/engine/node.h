@@ -85,7 +85,9 @@ class Node : public Ref {
     void setCascadeColor(bool on) { cascadeColor_ = on; }
 
     // --- transforms
-    const Affine& nodeToParentTransform() const;
+    const Affine& nodeToParentTransform() const {
+        return transformDirty_ ? updateTransform() : transform_;
+    }
     Affine nodeToWorldTransform() const;
     Affine worldToNodeTransform() const;
     Vec2 convertToNodeSpace(Vec2 world) const;
@@ -153,6 +155,7 @@ class Node : public Ref {
     void insertChild(Node* child, int z);
     void detachChild(size_t index, bool cleanup);
     void markTransformDirty() { transformDirty_ = true; }
+    const Affine& updateTransform() const;
 
     Node* parent_ = nullptr;
     std::vector<Ptr<Node>> children_;

@@ -150,8 +150,7 @@ void Node::setRotation(float degrees) {
     markTransformDirty();
 }
 
-const Affine& Node::nodeToParentTransform() const {
-    if (!transformDirty_) return transform_;
+const Affine& Node::updateTransform() const {
     // Parent space <- translate(position) * rotate(clockwise) * scale * translate(-anchor).
     Vec2 anchor = anchorPointInPoints();
     Vec2 pos = ignoreAnchor_ ? position_ + anchor : position_;

@@ -180,9 +180,10 @@ void Scheduler::runUpdates(float dt) {
 }
 
 void Scheduler::runTimers(float dt) {
+    // As in runUpdates: while ticking nothing is added to or removed from timers_ (a killed
+    // entry is only marked), so the entry outlives its callback without a reference of its own.
     for (size_t i = 0; i < timers_.size(); ++i) {
-        std::shared_ptr<Entry> hold = timers_[i];
-        Entry& e = *hold;
+        Entry& e = *timers_[i];
         if (e.dead || e.owner->paused) continue;
         e.elapsed += dt;
         if (e.waitingForDelay) {

@@ -1,5 +1,7 @@
 #include "engine/ime.h"
 
+#include "engine/input_tap.h"
+
 namespace eng {
 
 Ime& Ime::instance() {
@@ -23,15 +25,21 @@ void Ime::detach(ImeDelegate* delegate) {
 }
 
 void Ime::insertText(const std::string& text) {
-    if (attached_) attached_->insertText(text);
+    if (!attached_) return;
+    if (InputTap* tap = inputTap()) tap->text(text);
+    attached_->insertText(text);
 }
 
 void Ime::deleteBackward() {
-    if (attached_) attached_->deleteBackward();
+    if (!attached_) return;
+    if (InputTap* tap = inputTap()) tap->deleteBackward();
+    attached_->deleteBackward();
 }
 
 void Ime::setComposition(const std::string& text) {
-    if (attached_) attached_->setComposition(text);
+    if (!attached_) return;
+    if (InputTap* tap = inputTap()) tap->composition(text);
+    attached_->setComposition(text);
 }
 
 }  // namespace eng

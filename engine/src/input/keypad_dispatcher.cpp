@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/input_tap.h"
 #include "engine/keypad.h"
 
 namespace eng {
@@ -17,6 +18,7 @@ bool KeypadDispatcher::has(const KeypadDelegate* delegate) const {
 }
 
 void KeypadDispatcher::dispatchBack() {
+    if (InputTap* tap = inputTap()) tap->back();
     // Deliver to those registered when the key came, skipping any removed meanwhile.
     std::vector<KeypadDelegate*> snapshot = delegates_;
     for (KeypadDelegate* d : snapshot) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/director.h"
+#include "engine/input_tap.h"
 #include "engine/touch.h"
 
 namespace eng {
@@ -110,6 +111,8 @@ void TouchDispatcher::flushPending() {
 }
 
 void TouchDispatcher::dispatch(TouchPhase phase, const TouchList& touches) {
+    if (InputTap* tap = inputTap())
+        for (const Touch* t : touches) tap->touch(phase, *t);
     if (!enabled_ || touches.empty()) return;
     ++dispatching_;
     // Keep the touches alive: a delegate may drop the last reference elsewhere.

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/input_tap.h"
 #include "engine/wheel.h"
 
 namespace eng {
@@ -21,6 +22,7 @@ bool WheelDispatcher::has(const WheelDelegate* delegate) const {
 }
 
 bool WheelDispatcher::dispatch(const WheelEvent& event) {
+    if (InputTap* tap = inputTap()) tap->wheel(event);
     if (!enabled_) return false;
     // Offer the turn to those registered when it came, skipping any removed meanwhile.
     std::vector<Entry> snapshot = entries_;

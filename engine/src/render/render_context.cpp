@@ -17,8 +17,11 @@ void RenderContext::push(const Node& node) {
     const Frame& parent = top();
     Frame f;
     f.world = parent.world * node.nodeToParentTransform();
-    f.opacity = mul(node.opacity(), parent.passOpacity);
-    f.color = mul(node.color(), parent.passColor);
+    // Full opacity and white hand a node's own values on unchanged (mul(x, 255) is x): most
+    // parents pass those, so the multiplications are mostly skipped.
+    f.opacity =
+        parent.passOpacity == 255 ? node.opacity() : mul(node.opacity(), parent.passOpacity);
+    f.color = parent.passColor == kWhite ? node.color() : mul(node.color(), parent.passColor);
     f.passOpacity = node.cascadesOpacity() ? f.opacity : 255;
     f.passColor = node.cascadesColor() ? f.color : kWhite;
     stack_.push_back(f);

@@ -73,9 +73,16 @@ void DesktopActivity::fetch(const std::vector<JavaArgument>& args, bool webView)
     // The address is not logged: it holds the score server's.
     eng::log::linef("desktop activity: %s for request %d", webView ? "web view" : "fetch",
                     int(requestId));
-    uint64_t ticket = fetcher_.fetch(std::get<std::string>(args[0]));
-    requests_[ticket] = {requestId, webView};
+    const std::string& url = std::get<std::string>(args[0]);
+    uint64_t ticket = fetcher_.fetch(url);
+    requests_[ticket] = {requestId, webView, url};
     if (webView) webViewTicket_ = ticket;
+}
+
+const DesktopActivity::Request* DesktopActivity::request(int32_t requestId) const {
+    for (const auto& [ticket, request] : requests_)
+        if (request.requestId == requestId) return &request;
+    return nullptr;
 }
 
 void DesktopActivity::frame() {
@@ -84,17 +91,17 @@ void DesktopActivity::frame() {
         if (it == requests_.end()) continue;
         Request request = it->second;
         requests_.erase(it);
-        if (request.webView) {
-            // Only the panel open now shows a page; an older one's answer still goes to the game.
-            if (result.ticket == webViewTicket_)
-                overlay_.setWebViewText(result.body.empty() ? "The page could not be loaded."
-                                                            : pageText(result.body));
-            // The page's answer, as a phone's web view hands it back; empty when it failed.
-            URLDelegator::getInstance()->sendWebViewData(pageAnswer(result.body),
-                                                         request.requestId);
-        } else {
-            URLDelegator::getInstance()->sendDataFromURL(result.body, request.requestId);
-        }
+        // Only the panel open now shows a page; an older one's answer still goes to the game.
+        if (request.webView && result.ticket == webViewTicket_)
+            overlay_.setWebViewText(result.body.empty() ? "The page could not be loaded."
+                                                        : pageText(result.body));
+        // A web view hands back the page's answer, as a phone's does; empty when it failed.
+        std::string answer = request.webView ? pageAnswer(result.body) : result.body;
+        if (answerObserver_) answerObserver_(request.requestId, answer);
+        if (request.webView)
+            URLDelegator::getInstance()->sendWebViewData(answer, request.requestId);
+        else
+            URLDelegator::getInstance()->sendDataFromURL(answer, request.requestId);
     }
     overlay_.frame();
 }

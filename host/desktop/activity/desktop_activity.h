@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string>
 
 #include "activity_overlay.h"
 #include "online/NativeActivity.h"
@@ -28,11 +30,19 @@ class DesktopActivity : public NativeActivity {
     // Requests whose answer has not reached the game yet.
     size_t unanswered() const { return requests_.size(); }
 
-  private:
     struct Request {
         int32_t requestId;
         bool webView;
+        std::string url;
     };
+    // The request of `requestId` while its answer has not reached the game; null otherwise.
+    const Request* request(int32_t requestId) const;
+    // `observer` sees every answer just before it reaches the game, as the game gets it.
+    void observeAnswers(std::function<void(int32_t requestId, const std::string& text)> observer) {
+        answerObserver_ = std::move(observer);
+    }
+
+  private:
     void defineMethods();
     void fetch(const std::vector<JavaArgument>& args, bool webView);
     void banner(const char* method, bool visible);
@@ -42,6 +52,7 @@ class DesktopActivity : public NativeActivity {
     std::map<uint64_t, Request> requests_;  // by the fetcher's ticket
     uint64_t webViewTicket_ = 0;            // the fetch of the panel that is open
     bool adSlot_ = false;
+    std::function<void(int32_t, const std::string&)> answerObserver_;
     ActivityOverlay overlay_;
 };
 

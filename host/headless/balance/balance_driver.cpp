@@ -110,7 +110,8 @@ int runBalance(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     std::vector<RunResult> results(jobs.size());
     Progress progress(jobs.size());
-    runPool(commands, {.slots = slots}, [&](size_t i, ChildOutcome outcome) {
+    auto answered = [&](size_t i, const std::string& out) { return answersJob(jobs[i], out); };
+    runPool(commands, {.slots = slots}, answered, [&](size_t i, ChildOutcome outcome) {
         results[i] = readRun(jobs[i], outcome);
         fs::remove_all(scratch / ("run-" + std::to_string(i)), ec);
         progress.runDone(!results[i].ok());
@@ -127,9 +128,9 @@ int runBalance(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
     Figures figures = aggregate(results);
     if (!writeReport(options.outDir, settings, figures, results, why)) return fail(why);
-    std::cerr << "balance: " << figures.runs << " runs (" << figures.failed << " failed) in "
-              << durationText(settings.wallSeconds) << "; report in "
-              << (fs::path(options.outDir) / "index.html").string() << "\n";
+    for (const std::string& line : headlines(figures)) std::cerr << "balance: " << line << "\n";
+    std::cerr << "balance: " << figures.runs << " runs in " << durationText(settings.wallSeconds)
+              << "; report in " << (fs::path(options.outDir) / "index.html").string() << "\n";
     return 0;
 }
 

@@ -125,7 +125,7 @@ bool reap(Child& child) {
 }  // namespace
 
 void runPool(const std::vector<std::vector<std::string>>& commands, const PoolLimits& limits,
-             const std::function<void(size_t, ChildOutcome)>& done) {
+             const Answered& answered, const std::function<void(size_t, ChildOutcome)>& done) {
     std::list<Child> running;
     size_t next = 0;
     while (next < commands.size() || !running.empty()) {
@@ -148,10 +148,16 @@ void runPool(const std::vector<std::vector<std::string>>& commands, const PoolLi
 
         for (auto it = running.begin(); it != running.end();) {
             Child& c = *it;
+            size_t printed = c.outcome.out.size();
             for (const pollfd& p : fds)
                 if ((p.revents & (POLLIN | POLLHUP | POLLERR)) &&
                     (p.fd == c.outFd || p.fd == c.errFd))
                     readSome(c, p.fd, limits);
+            if (!c.outcome.answered && c.outcome.out.size() > printed &&
+                answered(c.index, c.outcome.out)) {
+                c.outcome.answered = true;
+                c.deadline = std::min(c.deadline, Clock::now() + limits.exitGrace);
+            }
             if (reap(c)) {
                 // What it wrote is all in the pipes now; a process it left behind holding them
                 // open must not keep the run from ending.

@@ -20,6 +20,10 @@ struct ReportSettings {
     double wallSeconds = 0;
 };
 
+// The report's main findings in a few lines of plain text: each mode's clear rate and its
+// hardest rounds, the rounds unlimited play reaches, the failed runs.
+std::vector<std::string> headlines(const Figures& figures);
+
 std::string balanceJson(const ReportSettings& settings, const Figures& figures,
                         const std::vector<RunResult>& results);
 std::string indexHtml(const ReportSettings& settings, const Figures& figures,

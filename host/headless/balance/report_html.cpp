@@ -110,7 +110,40 @@ void failureList(std::ostringstream& html, const std::vector<Failure>& failures)
              << " more in balance.json (&quot;failures&quot;).</p>\n";
 }
 
+constexpr size_t kHardestShown = 3;
+
+// The rounds with the lowest clear rates below 100 %, lowest first.
+std::string hardestRounds(const ModeFigures& m) {
+    std::vector<const RoundFigures*> rounds;
+    for (const RoundFigures& r : m.rounds)
+        if (r.runs > 0 && r.cleared < r.runs) rounds.push_back(&r);
+    if (rounds.empty()) return "every round cleared in every good run";
+    std::stable_sort(rounds.begin(), rounds.end(),
+                     [](const auto* a, const auto* b) { return a->clearRate < b->clearRate; });
+    std::string out;
+    for (size_t i = 0; i < rounds.size() && i < kHardestShown; ++i)
+        out += (i ? ", " : "round ") + std::to_string(rounds[i]->round) + " (" +
+               percent(rounds[i]->clearRate) + ")";
+    return out;
+}
+
 }  // namespace
+
+std::vector<std::string> headlines(const Figures& f) {
+    std::vector<std::string> lines;
+    for (const ModeFigures& m : f.modes)
+        lines.push_back(modeName(m.mode) + ": " + percent(m.clearRate) + " of " +
+                        std::to_string(m.runs) + " rounds cleared; hardest: " + hardestRounds(m));
+    if (f.hasUnlimited) {
+        const Summary& s = f.unlimited.reachedSummary;
+        lines.push_back("unlimited play from round 1: round " + fixed(s.median) +
+                        " reached (median of " + std::to_string(s.count) +
+                        " runs; 10th-90th pct. " + fixed(s.p10) + "-" + fixed(s.p90) + ", best " +
+                        fixed(s.max, 0) + ")");
+    }
+    lines.push_back(std::to_string(f.failed) + " of " + std::to_string(f.runs) + " runs failed");
+    return lines;
+}
 
 std::string indexHtml(const ReportSettings& s, const Figures& f, const std::vector<Chart>& charts) {
     std::ostringstream html;
@@ -126,7 +159,9 @@ std::string indexHtml(const ReportSettings& s, const Figures& f, const std::vect
          << f.runs << " runs (" << f.failed << " failed) on " << s.jobs << " processes in "
          << fixed(s.wallSeconds) << " s. Every figure and every run's "
          << "lines are in <a href=\"balance.json\">balance.json</a>.</p>\n";
-    html << "<div class=\"charts\">\n";
+    html << "<ul>\n";
+    for (const std::string& line : headlines(f)) html << "<li>" << xmlEscape(line) << "</li>\n";
+    html << "</ul>\n<div class=\"charts\">\n";
     for (const Chart& c : charts)
         html << "<img src=\"" << xmlEscape(c.file) << "\" alt=\"" << xmlEscape(c.title)
              << "\" width=\"740\" height=\"400\">\n";

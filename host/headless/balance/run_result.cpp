@@ -63,7 +63,9 @@ std::string errorLines(const ChildOutcome& child) {
 std::string endingFault(const ChildOutcome& child) {
     if (!child.startError.empty()) return "could not start: " + child.startError;
     std::string fault;
-    if (child.timedOut)
+    if (child.timedOut && child.answered)
+        fault = "hung after its last round line, killed";
+    else if (child.timedOut)
         fault = "timed out";
     else if (child.outputCut)
         fault = "printed more output than a run can";
@@ -164,6 +166,17 @@ bool parseRoundLine(const std::string& text, RoundLine& out, std::string& why) {
     }
     out = std::move(line);
     return true;
+}
+
+bool answersJob(const RunJob& job, const std::string& out) {
+    size_t end = out.rfind('\n');
+    if (end == std::string::npos) return false;
+    if (!job.unlimited) return true;
+    size_t start = end == 0 ? std::string::npos : out.rfind('\n', end - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    RoundLine line;
+    std::string why;
+    return parseRoundLine(out.substr(start, end - start), line, why) && !line.cleared;
 }
 
 RunResult readRun(const RunJob& job, const ChildOutcome& child) {

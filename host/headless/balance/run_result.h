@@ -42,8 +42,9 @@ struct ChildOutcome {
     std::string startError;        // set when it could not be started
     int exitCode = -1;             // when it exited
     int signal = 0;                // when a signal ended it
-    bool timedOut = false;
-    bool outputCut = false;  // it printed more than was kept
+    bool answered = false;         // it printed all it had to
+    bool timedOut = false;         // killed for running too long
+    bool outputCut = false;        // it printed more than was kept
 };
 
 struct RunResult {
@@ -55,6 +56,10 @@ struct RunResult {
 
 // Reads one bot round line; false (with `why`) when it is not one.
 bool parseRoundLine(const std::string& line, RoundLine& out, std::string& why);
+
+// Whether `out` holds all that a run of `job` prints: its round line, or for unlimited play a
+// last line of a lost round (game over).
+bool answersJob(const RunJob& job, const std::string& out);
 
 // Judges a child's run of `job`: it must end normally and print round lines that answer the job
 // (one line of the asked round, or the rounds of an unlimited run), nothing else.

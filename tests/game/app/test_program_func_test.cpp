@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "engine/label.h"
 #include "engine_fixture.h"
 
@@ -21,6 +24,19 @@ TEST(TestProgramFunc, CellKeyPrintsSixDecimals) {
     EXPECT_EQ(geometry().cellKeyFromPoint({-480, 0.5f}), "{{-480.000000},{0.500000}}");
     // Near-equal points do not share a key.
     EXPECT_NE(geometry().cellKeyFromPoint({0, 383.9999f}), geometry().cellKeyFromPoint({0, 384}));
+}
+
+// Whatever the coordinate, the key is printf's "{{%f},{%f}}" of it, character for character.
+TEST(TestProgramFunc, CellKeyIsPrintfsTextForEveryKindOfNumber) {
+    const float values[] = {0.0f,     -0.0f,     1.0f,   -1.0f,     32.0f,
+                            3040.0f,  -3040.5f,  0.25f,  1e-7f,     -1e-7f,
+                            16777216, 1e15f,     -1e15f, 1e20f,     3.4e38f,
+                            INFINITY, -INFINITY, NAN,    999999.9f, 123456789.0f};
+    for (float x : values) {
+        char expected[256];
+        std::snprintf(expected, sizeof expected, "{{%f},{%f}}", double(x), double(-x));
+        EXPECT_EQ(geometry().cellKeyFromPoint({x, -x}), expected) << x;
+    }
 }
 
 TEST(TestProgramFunc, RevisionPositionRoundsThenTruncatesToTheGrid) {

@@ -13,10 +13,15 @@ std::vector<std::string> sh(const std::string& script) {
     return {"/bin/sh", "-c", script};
 }
 
+// A child has printed all it had to once it printed "done".
+bool saidDone(size_t, const std::string& out) {
+    return out.find("done\n") != std::string::npos;
+}
+
 std::map<size_t, ChildOutcome> runAll(const std::vector<std::vector<std::string>>& commands,
                                       const PoolLimits& limits) {
     std::map<size_t, ChildOutcome> outcomes;
-    runPool(commands, limits, [&](size_t i, ChildOutcome o) {
+    runPool(commands, limits, saidDone, [&](size_t i, ChildOutcome o) {
         EXPECT_FALSE(outcomes.count(i)) << "child " << i << " reported twice";
         outcomes[i] = std::move(o);
     });
@@ -25,18 +30,22 @@ std::map<size_t, ChildOutcome> runAll(const std::vector<std::vector<std::string>
 
 TEST(ProcessPool, TellsHowEachChildEnded) {
     PoolLimits limits;
-    limits.slots = 3;
+    limits.slots = 4;
     limits.timeLimit = std::chrono::milliseconds(1500);
+    limits.exitGrace = std::chrono::milliseconds(300);
     limits.maxOutput = 1000;
+    auto started = std::chrono::steady_clock::now();
     auto out = runAll({sh("echo one; echo two >&2"),
                        sh("echo partial; kill -SEGV $$"),
                        sh("exit 7"),
                        sh("read line; echo \"[$line]\""),  // standard input is empty
                        sh("sleep 30"),
                        sh("head -c 5000 /dev/zero | tr '\\0' x"),
-                       {"/nonexistent/program"}},
+                       {"/nonexistent/program"},
+                       sh("echo done; sleep 30"),  // hangs on its way out
+                       sh("echo done; sleep 0.1; echo late")},
                       limits);
-    ASSERT_EQ(out.size(), 7u);
+    ASSERT_EQ(out.size(), 9u);
     EXPECT_EQ(out[0].out, "one\n");
     EXPECT_EQ(out[0].errHead, "two\n");
     EXPECT_EQ(out[0].exitCode, 0);
@@ -50,6 +59,12 @@ TEST(ProcessPool, TellsHowEachChildEnded) {
     EXPECT_EQ(out[5].out.size(), 1000u);
     EXPECT_EQ(out[5].exitCode, 0);
     EXPECT_NE(out[6].startError.find("/nonexistent/program"), std::string::npos);
+    EXPECT_TRUE(out[7].answered);
+    EXPECT_TRUE(out[7].timedOut);
+    EXPECT_EQ(out[8].out, "done\nlate\n");  // within its grace
+    EXPECT_FALSE(out[8].timedOut);
+    // The children ran side by side, and the hung ones were killed at their limits.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST(ProcessPool, RunsNoMoreChildrenAtOnceThanItsSlots) {

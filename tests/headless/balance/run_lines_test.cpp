@@ -86,6 +86,20 @@ TEST(RoundLine, RejectsWhatIsNotARoundLine) {
     }
 }
 
+TEST(ReadRun, KnowsWhenAChildHasPrintedAllItHadTo) {
+    RunJob round{1, 3, false, 7};
+    RunJob unlimited{2, 1, true, 7};
+    const std::string won = clearedLine(2, 1, 7, 600) + "\n";
+    const std::string lost = botLine(2, 2, 7, false, 300, 2, 0, "[]", kDrillDeath) + "\n";
+    EXPECT_FALSE(answersJob(round, ""));
+    EXPECT_FALSE(answersJob(round, clearedLine(1, 3, 7, 600)));  // not a whole line yet
+    EXPECT_TRUE(answersJob(round, clearedLine(1, 3, 7, 600) + "\n"));
+    EXPECT_FALSE(answersJob(unlimited, won));
+    EXPECT_TRUE(answersJob(unlimited, won + lost));
+    EXPECT_TRUE(answersJob(unlimited, lost));
+    EXPECT_FALSE(answersJob(unlimited, won + lost + won));
+}
+
 TEST(ReadRun, TellsWhyARunFailed) {
     RunJob round3{1, 3, false, 7};
     RunJob unlimited{2, 1, true, 7};
@@ -97,6 +111,9 @@ TEST(ReadRun, TellsWhyARunFailed) {
     ChildOutcome hung;
     hung.timedOut = true;
     hung.signal = 9;
+    ChildOutcome hungOnExit = exited(clearedLine(1, 3, 7, 600) + "\n", -1);
+    hungOnExit.answered = hungOnExit.timedOut = true;
+    hungOnExit.signal = 9;
     ChildOutcome flood = exited(clearedLine(1, 3, 7, 600));
     flood.outputCut = true;
     ChildOutcome unstartable;
@@ -108,6 +125,7 @@ TEST(ReadRun, TellsWhyARunFailed) {
     } cases[] = {
         {round3, crashed, {"killed by signal 11", "ERROR: AddressSanitizer", "SUMMARY"}},
         {round3, hung, {"timed out"}},
+        {round3, hungOnExit, {"hung after its last round line"}},
         {round3, flood, {"more output"}},
         {round3, unstartable, {"could not start", "/nowhere"}},
         {round3, exited(clearedLine(1, 3, 7, 600), 3), {"exit status 3"}},

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The soak run: scripts/soak.sh [FRAMES] [--seed N] [--data DIR]. Builds the AddressSanitizer +
+# UndefinedBehaviorSanitizer tree (build-asan) where it is missing or stale, then plays FRAMES
+# frames (default 1,000,000) through every screen there, with leak checking at the end. The
+# report is one JSON line on standard output; progress goes to standard error.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+frames=1000000
+if [ $# -gt 0 ] && [[ $1 != -* ]]; then
+    frames=$1
+    shift
+fi
+
+scripts/setup.sh >&2
+dir=build-asan
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+    generator=()
+    command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+    # The same options as the sanitizer tree of scripts/test.sh.
+    cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTP_WERROR=ON \
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DTP_SANITIZE=ON -DTP_BENCH=OFF >&2
+fi
+cmake --build "$dir" --parallel "$(nproc)" --target tumbleport-headless assets >&2
+
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    exec "$dir/host/headless/tumbleport-headless" --soak "$frames" "$@"
