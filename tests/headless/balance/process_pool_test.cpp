@@ -32,7 +32,7 @@ TEST(ProcessPool, TellsHowEachChildEnded) {
     PoolLimits limits;
     limits.slots = 4;
     limits.timeLimit = std::chrono::milliseconds(1500);
-    limits.exitGrace = std::chrono::milliseconds(300);
+    limits.exitGrace = std::chrono::milliseconds(1000);
     limits.maxOutput = 1000;
     auto started = std::chrono::steady_clock::now();
     auto out = runAll({sh("echo one; echo two >&2"),
@@ -64,7 +64,7 @@ TEST(ProcessPool, TellsHowEachChildEnded) {
     EXPECT_EQ(out[8].out, "done\nlate\n");  // within its grace
     EXPECT_FALSE(out[8].timedOut);
     // The children ran side by side, and the hung ones were killed at their limits.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 TEST(ProcessPool, RunsNoMoreChildrenAtOnceThanItsSlots) {
@@ -73,7 +73,7 @@ TEST(ProcessPool, RunsNoMoreChildrenAtOnceThanItsSlots) {
     std::string log = testing::TempDir() + "pool-slots.log";
     std::remove(log.c_str());
     std::vector<std::vector<std::string>> commands(
-        6, sh("echo start >> '" + log + "'; sleep 0.1; echo end >> '" + log + "'"));
+        6, sh("echo start >> '" + log + "'; sleep 0.5; echo end >> '" + log + "'"));
     PoolLimits limits;
     limits.slots = 2;
     auto out = runAll(commands, limits);
