@@ -7,12 +7,14 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/actions.h"
@@ -32,8 +34,7 @@ using namespace eng;
 desktop::GlWindow* window = nullptr;
 GlRenderer* renderer = nullptr;
 bool gles = false;
-SDL_Renderer* peer = nullptr;  // made when the first peer benchmark runs; our GL is done then
-SDL_GLContext ourContext = nullptr;
+SDL_Renderer* peer = nullptr;  // SDL's renderer on the same window, with a context of its own
 
 // How the sprites' pictures are laid out.
 enum class Layout {
@@ -103,43 +104,31 @@ Ptr<Scene> spriteScene(Layout layout) {
     return scene;
 }
 
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+// Our GL context; SDL's renderer makes its own current whenever it draws.
+SDL_GLContext ourContext = nullptr;
+
+void useOurContext() {
+    SDL_GL_MakeCurrent(window->sdl(), ourContext);
 }
 
-// Mean time of a frame in the last run of a benchmark: wall clock (the rasteriser's work
-// included) and this thread's CPU time (what the renderer itself costs).
-struct FrameTime {
-    double wallMs = 0, cpuMs = 0;
-};
-std::map<std::string, FrameTime> frameTimes;
+// One frame of ours: the director's update and draw, then the swap.
+void ourFrame() {
+    Director::instance().step(1 / 60.0f);
+    window->swap();
+}
 
-template <class Frame>
-void timeFrames(benchmark::State& state, const std::string& key, Frame frame) {
-    auto start = std::chrono::steady_clock::now();
-    double cpuStart = threadCpuMs();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        frame(frames);
-        ++frames;
-    }
-    std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    if (frames > 0)
-        frameTimes[key] = {spent.count() / double(frames),
-                           (threadCpuMs() - cpuStart) / double(frames)};
+// Starts drawing `layout` with our renderer.
+void showOurs(Layout layout) {
+    useOurContext();
+    Director& director = Director::instance();
+    director.replaceScene(spriteScene(layout).get());
+    director.step(1 / 60.0f);
 }
 
 void BM_Ours(benchmark::State& state) {
     Layout layout = Layout(state.range(0));
-    Director& director = Director::instance();
-    director.replaceScene(spriteScene(layout).get());
-    director.step(1 / 60.0f);
-    timeFrames(state, std::string("ours/") + kLayoutNames[int(layout)], [&](int64_t) {
-        director.step(1 / 60.0f);
-        window->swap();
-    });
+    showOurs(layout);
+    for (auto _ : state) ourFrame();
     const RenderStats& stats = renderer->lastFrameStats();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["quads"] = stats.quads;
@@ -155,42 +144,54 @@ struct PeerQuad {
     bool moves;
 };
 
-// The peer's copy of a scene: what our renderer was handed for it, quad by quad.
-std::vector<PeerQuad> peerQuads(Layout layout, std::map<const Texture*, SDL_Texture*>& textures) {
-    Director& director = Director::instance();
-    NullRenderer capture;
-    director.setRenderer(&capture);
-    director.replaceScene(spriteScene(layout).get());
-    director.step(1 / 60.0f);
+// The peer's copy of a scene: what our renderer is handed for it, quad by quad, with SDL
+// textures of the same pixels.
+struct PeerScene {
     std::vector<PeerQuad> quads;
-    for (size_t k = 0; k < capture.displayList().size(); ++k) {
-        const NullRenderer::Item& item = capture.displayList()[k];
-        const Texture* page = item.quad.texture->page();
-        SDL_Texture*& texture = textures[page];
-        if (!texture) {
-            texture = SDL_CreateTexture(peer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                        page->width(), page->height());
-            SDL_UpdateTexture(texture, nullptr, page->pixels().data(), page->width() * 4);
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        }
-        Rect r = item.pageSource();
-        const Vec2* c = item.quad.corners;  // bottom left, bottom right, top left, top right
+    std::map<const Texture*, SDL_Texture*> textures;
+    int64_t frame = 0;
+    ~PeerScene() {
+        for (auto& [page, texture] : textures) SDL_DestroyTexture(texture);
+    }
+};
+
+SDL_Texture* peerTexture(PeerScene& scene, const Texture& page) {
+    SDL_Texture*& texture = scene.textures[&page];
+    if (!texture) {
+        texture = SDL_CreateTexture(peer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                    page.width(), page.height());
+        SDL_UpdateTexture(texture, nullptr, page.pixels().data(), page.width() * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    return texture;
+}
+
+std::unique_ptr<PeerScene> peerScene(Layout layout) {
+    auto peerScene = std::make_unique<PeerScene>();
+    Ptr<Scene> scene = spriteScene(layout);
+    NullRenderer capture;
+    capture.beginFrame({480, 320});
+    RenderContext ctx(capture);
+    scene->visit(ctx);
+    capture.endFrame();
+    const auto& items = capture.displayList();
+    for (size_t k = 0; k < items.size(); ++k) {
+        Rect r = items[k].pageSource();
+        const Vec2* c = items[k].quad.corners;  // bottom left, bottom right, top left, top right
         float w = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
         float h = std::hypot(c[2].x - c[0].x, c[2].y - c[0].y);
         float cx = (c[0].x + c[3].x) / 2, cy = (c[0].y + c[3].y) / 2;
         // The bottom edge's direction, with y turned downwards, is the clockwise angle.
         double angle = std::atan2(-(c[1].y - c[0].y), c[1].x - c[0].x) * 180 / M_PI;
-        quads.push_back({texture,
-                         {int(r.minX()), int(r.minY()), int(r.size.width), int(r.size.height)},
-                         {cx - w / 2, 320 - cy - h / 2, w, h},
-                         angle,
-                         k < 2000 && k % 10 == 0});
+        peerScene->quads.push_back(
+            {peerTexture(*peerScene, *items[k].quad.texture->page()),
+             {int(r.minX()), int(r.minY()), int(r.size.width), int(r.size.height)},
+             {cx - w / 2, 320 - cy - h / 2, w, h},
+             angle,
+             k < 2000 && k % 10 == 0});  // the sprites come first, in order
     }
-    director.replaceScene(Scene::create().get());
-    director.step(1 / 60.0f);
-    director.setRenderer(nullptr);
-    return quads;
+    return peerScene;
 }
 
 // The moving sprites' offset at a time (seconds): 32 units right over a second, then back.
@@ -199,60 +200,111 @@ float sway(double t) {
     return float(32 * (phase < 1 ? phase : 2 - phase));
 }
 
-void BM_SdlPeer(benchmark::State& state) {
-    Layout layout = Layout(state.range(0));
-    if (!peer) {
-        // Our textures go while our context is current, before SDL's takes the window over.
-        Director::instance().replaceScene(Scene::create().get());
-        Director::instance().step(1 / 60.0f);
-        ourContext = SDL_GL_GetCurrentContext();
-        // Batching must be asked for when the driver is named.
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, gles ? "opengles2" : "opengl");
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        peer = SDL_CreateRenderer(window->sdl(), -1, SDL_RENDERER_ACCELERATED);
-        if (!peer) {
-            state.SkipWithError(SDL_GetError());
-            return;
-        }
-        SDL_RenderSetLogicalSize(peer, 480, 320);
+// One frame of the peer: every quad copied (the moving ones where they now are), then present.
+void peerFrame(PeerScene& scene) {
+    float dx = sway(double(++scene.frame) / 60);
+    SDL_SetRenderDrawColor(peer, 0, 0, 0, 255);
+    SDL_RenderClear(peer);
+    for (const PeerQuad& q : scene.quads) {
+        SDL_FRect target = q.target;
+        if (q.moves) target.x += dx;
+        SDL_RenderCopyExF(peer, q.texture, &q.source, &target, q.angle, nullptr, SDL_FLIP_NONE);
     }
-    std::map<const Texture*, SDL_Texture*> textures;
-    std::vector<PeerQuad> quads = peerQuads(layout, textures);
-    timeFrames(state, std::string("sdl/") + kLayoutNames[int(layout)], [&](int64_t frame) {
-        float dx = sway(double(frame + 2) / 60) - sway(2.0 / 60);
-        SDL_SetRenderDrawColor(peer, 0, 0, 0, 255);
-        SDL_RenderClear(peer);
-        for (const PeerQuad& q : quads) {
-            SDL_FRect target = q.target;
-            if (q.moves) target.x += dx;
-            SDL_RenderCopyExF(peer, q.texture, &q.source, &target, q.angle, nullptr, SDL_FLIP_NONE);
-        }
-        SDL_RenderPresent(peer);
-    });
-    state.counters["quads"] = double(quads.size());
-    state.SetLabel(kLayoutNames[int(layout)]);
-    for (auto& [page, texture] : textures) SDL_DestroyTexture(texture);
+    SDL_RenderPresent(peer);
 }
 
-// Ours first: the peer takes the window's GL over.
+bool makePeer(std::string& error) {
+    if (peer) return true;
+    // Batching must be asked for when the driver is named.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, gles ? "opengles2" : "opengl");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    peer = SDL_CreateRenderer(window->sdl(), -1, SDL_RENDERER_ACCELERATED);
+    if (!peer) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_RenderSetLogicalSize(peer, 480, 320);
+    return true;
+}
+
+void BM_SdlPeer(benchmark::State& state) {
+    std::string error;
+    if (!makePeer(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Layout layout = Layout(state.range(0));
+    std::unique_ptr<PeerScene> scene = peerScene(layout);
+    for (auto _ : state) peerFrame(*scene);
+    state.counters["quads"] = double(scene->quads.size());
+    state.SetLabel(kLayoutNames[int(layout)]);
+}
+
 BENCHMARK(BM_Ours)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SdlPeer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void* loadGl(const char* name) {
-    return SDL_GL_GetProcAddress(name);
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-void printComparison() {
-    for (const char* layout : kLayoutNames) {
-        auto ours = frameTimes.find(std::string("ours/") + layout);
-        auto sdl = frameTimes.find(std::string("sdl/") + layout);
-        if (ours == frameTimes.end() || sdl == frameTimes.end()) continue;
-        const FrameTime &o = ours->second, &p = sdl->second;
-        std::printf(
-            "peer %-11s frame ms wall: ours %.3f, SDL renderer %.3f (SDL/ours %.2f); "
-            "CPU: ours %.3f, SDL renderer %.3f (SDL/ours %.2f)\n",
-            layout, o.wallMs, p.wallMs, p.wallMs / o.wallMs, o.cpuMs, p.cpuMs, p.cpuMs / o.cpuMs);
+// Mean time of a frame over a stretch: wall clock (the rasteriser's work included) and this
+// thread's CPU time (what the renderer itself costs).
+struct FrameTime {
+    double wallMs = 0, cpuMs = 0;
+};
+
+template <class Frame>
+FrameTime timeFrames(int frames, Frame frame) {
+    auto start = std::chrono::steady_clock::now();
+    double cpuStart = threadCpuMs();
+    for (int i = 0; i < frames; ++i) frame();
+    std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
+    return {wall.count() / frames, (threadCpuMs() - cpuStart) / frames};
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Ours and the peer take turns, 30 frames each, eleven times over, so that whatever else the
+// machine does falls on both alike; the medians of the turns, and the peer's over ours.
+void comparePeer() {
+    std::string error;
+    if (!makePeer(error)) {
+        std::cerr << "bench_gl: no SDL renderer: " << error << "\n";
+        return;
     }
+    for (int l = 0; l < 3; ++l) {
+        Layout layout = Layout(l);
+        showOurs(layout);
+        std::unique_ptr<PeerScene> scene = peerScene(layout);
+        peerFrame(*scene);
+        std::vector<double> oursWall, oursCpu, peerWall, peerCpu;
+        for (int turn = 0; turn < 11; ++turn) {
+            useOurContext();
+            FrameTime o = timeFrames(30, ourFrame);
+            FrameTime p = timeFrames(30, [&] { peerFrame(*scene); });
+            oursWall.push_back(o.wallMs);
+            oursCpu.push_back(o.cpuMs);
+            peerWall.push_back(p.wallMs);
+            peerCpu.push_back(p.cpuMs);
+        }
+        double ow = median(oursWall), oc = median(oursCpu);
+        double pw = median(peerWall), pc = median(peerCpu);
+        std::printf(
+            "peer %-11s frame ms, wall: ours %.3f, SDL renderer %.3f (SDL/ours %.2f); "
+            "CPU: ours %.3f, SDL renderer %.3f (SDL/ours %.2f); draw calls ours %u\n",
+            kLayoutNames[l], ow, pw, pw / ow, oc, pc, pc / oc,
+            renderer->lastFrameStats().drawCalls);
+    }
+    useOurContext();
+}
+
+void* loadGl(const char* name) {
+    return SDL_GL_GetProcAddress(name);
 }
 
 }  // namespace
@@ -299,14 +351,18 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("gl", gl->isGles() ? "OpenGL ES 2.0" : "desktop OpenGL 2.1");
     benchmark::AddCustomContext("window", std::to_string(w) + "x" + std::to_string(h));
 
+    ourContext = SDL_GL_GetCurrentContext();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    printComparison();
+    comparePeer();
+    // Our textures go while our context is current.
+    director.replaceScene(Scene::create().get());
+    director.step(1 / 60.0f);
     director.end();
     director.setRenderer(nullptr);
     if (peer) {
         SDL_DestroyRenderer(peer);
-        SDL_GL_MakeCurrent(win->sdl(), ourContext);  // our renderer frees its objects in it
+        useOurContext();  // our renderer frees its objects in it
     }
     gl.reset();
     win.reset();

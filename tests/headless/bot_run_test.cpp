@@ -74,7 +74,7 @@ TEST(BotRunTest, RoundLinesFollowTheContract) {
 // Two rounds from the lobby of a new stage run, in a temporary folder of the run's own: the first
 // is stage round 1, which the bot clears; one line each, and the folder is gone afterwards.
 TEST(BotRunTest, PlaysTwoRoundsFromTheLobbyAndClearsTheFirst) {
-    std::filesystem::path tmp = testing::TempDir() + "bot-tmp";
+    std::filesystem::path tmp = headless_test::testPath("bot-tmp");
     std::filesystem::remove_all(tmp);
     std::filesystem::create_directories(tmp);
     setenv("TMPDIR", tmp.c_str(), 1);

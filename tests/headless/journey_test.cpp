@@ -69,7 +69,7 @@ std::vector<std::string> scenes(const std::string& out) {
 }
 
 TEST(JourneyTest, StageAndUnlimitedRunsReachTheServerAndReturnToTheTitle) {
-    const std::string database = testing::TempDir() + "journey.db";
+    const std::string database = headless_test::testPath("journey.db");
     std::remove(database.c_str());
     tpserver::ServerConfig config;
     config.port = 0;

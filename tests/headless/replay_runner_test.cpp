@@ -2,7 +2,6 @@
 // commands that stand for the desktop's inputs.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -15,36 +14,19 @@ using headless_test::Result;
 using headless_test::runHeadless;
 using headless_test::writeScript;
 
-// Points the temporary folder and the default data folder at folders of the test while it runs.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { had_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
-
-  private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
-
 TEST(ReplayRunnerTest, AHeaderStartsTheRunInAFreshFolderThatGoesAtTheEnd) {
     namespace fs = std::filesystem;
     std::string temp = dataDir("header-temp"), home = dataDir("header-home");
     fs::create_directories(temp);
-    ScopedEnv tmpdir("TMPDIR", temp), xdg("XDG_DATA_HOME", home);
+    std::string env = "TMPDIR='" + temp + "' XDG_DATA_HOME='" + home + "' ";
     std::string body = "frames 10\nswipe 240 144 0 60\nframes 20\ndump\n";
     std::string header = "seed 7\nstart play\nmode 1\nround 2\npreset myCoin int 40\n";
-    Result recorded = runHeadless(writeScript("header.script", header + body));
+    Result recorded = runHeadless(writeScript("header.script", header + body), env);
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     EXPECT_NE(recorded.out.find("\"scene\":\"play\""), std::string::npos) << recorded.out;
     EXPECT_NE(recorded.out.find("\"myCoin\":40"), std::string::npos);
     EXPECT_NE(recorded.out.find("\"round\":2,"), std::string::npos);
-    for (const auto& entry : fs::directory_iterator(temp))
-        EXPECT_EQ(entry.path().filename().string().find("tumbleport-"), std::string::npos)
-            << "the run's folder is removed";
+    EXPECT_TRUE(fs::is_empty(temp)) << "the run's folder is removed";
     EXPECT_FALSE(fs::exists(home)) << "the default data folder is left alone";
 
     // The same run from options on a store that holds the key: the same dumps.
@@ -55,7 +37,8 @@ TEST(ReplayRunnerTest, AHeaderStartsTheRunInAFreshFolderThatGoesAtTheEnd) {
     EXPECT_EQ(fromOptions.out, recorded.out);
 
     // Options on the command line win over the header.
-    Result overridden = runHeadless("--round 3 " + writeScript("header.script", header + body));
+    Result overridden =
+        runHeadless("--round 3 " + writeScript("header.script", header + body), env);
     EXPECT_NE(overridden.out.find("\"round\":3,"), std::string::npos) << overridden.out;
 }
 

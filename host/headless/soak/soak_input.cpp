@@ -27,13 +27,6 @@ Vec2 randomPoint(std::mt19937& rng) {
     return {uniformF(rng, -10, kWidth + 10), uniformF(rng, -10, kHeight + 10)};
 }
 
-// Whether `node` and every parent up to the scene are visible.
-bool shown(const eng::Node* node) {
-    for (; node; node = node->parent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
 // The screen rectangle that `node` covers.
 eng::Rect screenRect(const eng::Node* node) {
     eng::Rect box = node->boundingBox();
@@ -64,6 +57,7 @@ void collectButtons(const eng::Node* node, bool (*wanted)(const eng::Node*),
     for (const auto& child : node->children()) collectButtons(child.get(), wanted, out);
 }
 
+// The first enabled menu item tagged `tag` under visible nodes only.
 const eng::Node* findMenuItem(const eng::Node* node, int tag) {
     if (!node->isVisible()) return nullptr;
     if (auto* item = dynamic_cast<const eng::MenuItem*>(node))
@@ -167,7 +161,7 @@ bool RandomInput::tapAlertButton(bool first) {
 bool RandomInput::tapMenuItem(int tag) {
     eng::Scene* scene = eng::Director::instance().currentScene();
     const eng::Node* item = scene ? findMenuItem(scene, tag) : nullptr;
-    if (!item || !shown(item)) return false;
+    if (!item) return false;  // none that a finger could reach
     tapNode(item);
     return true;
 }

@@ -11,6 +11,9 @@ void TextureStore::init() {
 }
 
 GLuint TextureStore::prepare(Texture& texture, unsigned& uploads) {
+    // Most quads draw from a texture uploaded already: no lookup for those.
+    if (texture.rendererHandle && texture.uploadedVersion == texture.version())
+        return GLuint(texture.rendererHandle);
     Entry& entry = entries_[&texture];
     if (entry.name && texture.uploadedVersion == texture.version()) return entry.name;
     if (entry.refused && texture.uploadedVersion == texture.version()) return 0;
