@@ -5,6 +5,7 @@
 #include <map>
 
 #include "process_pool.h"
+#include "run_headless.h"
 
 namespace balance {
 namespace {
@@ -70,7 +71,7 @@ TEST(ProcessPool, TellsHowEachChildEnded) {
 TEST(ProcessPool, RunsNoMoreChildrenAtOnceThanItsSlots) {
     // Each child notes its start and end in a shared file; at no point are more than two
     // children between their start and end.
-    std::string log = testing::TempDir() + "pool-slots.log";
+    std::string log = headless_test::testPath("pool-slots.log");
     std::remove(log.c_str());
     std::vector<std::vector<std::string>> commands(
         6, sh("echo start >> '" + log + "'; sleep 0.5; echo end >> '" + log + "'"));
@@ -87,6 +88,7 @@ TEST(ProcessPool, RunsNoMoreChildrenAtOnceThanItsSlots) {
         most = std::max(most, running);
     }
     fclose(f);
+    std::remove(log.c_str());
     EXPECT_EQ(most, 2);
     EXPECT_EQ(running, 0);
 }
