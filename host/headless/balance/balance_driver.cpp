@@ -47,6 +47,11 @@ bool makeScratch(fs::path& out, std::string& why) {
     return true;
 }
 
+// The data folder of run `index`.
+fs::path runFolder(const fs::path& scratch, size_t index) {
+    return scratch / ("run-" + std::to_string(index));
+}
+
 int fail(const std::string& why) {
     std::cerr << kName << ": " << why << "\n";
     return 1;
@@ -104,8 +109,7 @@ int runBalance(int argc, char** argv) {
     std::vector<RunJob> jobs = balanceJobs(options);
     std::vector<std::vector<std::string>> commands;
     for (size_t i = 0; i < jobs.size(); ++i)
-        commands.push_back(
-            botCommand(self, jobs[i], (scratch / ("run-" + std::to_string(i))).string()));
+        commands.push_back(botCommand(self, jobs[i], runFolder(scratch, i).string()));
 
     auto start = std::chrono::steady_clock::now();
     std::vector<RunResult> results(jobs.size());
@@ -113,7 +117,7 @@ int runBalance(int argc, char** argv) {
     auto answered = [&](size_t i, const std::string& out) { return answersJob(jobs[i], out); };
     runPool(commands, {.slots = slots}, answered, [&](size_t i, ChildOutcome outcome) {
         results[i] = readRun(jobs[i], outcome);
-        fs::remove_all(scratch / ("run-" + std::to_string(i)), ec);
+        fs::remove_all(runFolder(scratch, i), ec);
         progress.runDone(!results[i].ok());
     });
     progress.finish();

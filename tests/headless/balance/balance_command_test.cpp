@@ -8,7 +8,7 @@ namespace {
 using headless_test::runHeadless;
 
 TEST(BalanceCommand, BadOptionsExitWithTwoNamingTheOption) {
-    std::string out = "'" + testing::TempDir() + "balance-bad'";
+    std::string out = "'" + headless_test::testPath("balance-bad") + "'";
     struct Case {
         std::string args, named;
     } cases[] = {

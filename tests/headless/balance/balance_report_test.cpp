@@ -23,7 +23,7 @@ std::string readFile(const std::filesystem::path& path) {
 }
 
 TEST(BalanceReport, BotRunsOfTwoRoundsMakeAReport) {
-    std::filesystem::path out = testing::TempDir() + "balance-report";
+    std::filesystem::path out = headless_test::testPath("balance-report");
     std::filesystem::remove_all(out);
     headless_test::Result r = headless_test::runHeadless(
         "--balance 2 --runs 2 --mode 1 --jobs 2 --seed 5 --out '" + out.string() + "'");
@@ -55,6 +55,7 @@ TEST(BalanceReport, BotRunsOfTwoRoundsMakeAReport) {
         balance_test::SvgFacts svg = balance_test::readSvg(readFile(out / chart));
         EXPECT_TRUE(svg.wellFormed) << chart << ": " << svg.error;
     }
+    std::filesystem::remove_all(out);
 }
 
 }  // namespace

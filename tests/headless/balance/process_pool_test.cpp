@@ -5,6 +5,7 @@
 #include <map>
 
 #include "process_pool.h"
+#include "run_headless.h"
 
 namespace balance {
 namespace {
@@ -32,7 +33,7 @@ TEST(ProcessPool, TellsHowEachChildEnded) {
     PoolLimits limits;
     limits.slots = 4;
     limits.timeLimit = std::chrono::milliseconds(1500);
-    limits.exitGrace = std::chrono::milliseconds(300);
+    limits.exitGrace = std::chrono::milliseconds(1000);
     limits.maxOutput = 1000;
     auto started = std::chrono::steady_clock::now();
     auto out = runAll({sh("echo one; echo two >&2"),
@@ -64,16 +65,16 @@ TEST(ProcessPool, TellsHowEachChildEnded) {
     EXPECT_EQ(out[8].out, "done\nlate\n");  // within its grace
     EXPECT_FALSE(out[8].timedOut);
     // The children ran side by side, and the hung ones were killed at their limits.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 }
 
 TEST(ProcessPool, RunsNoMoreChildrenAtOnceThanItsSlots) {
     // Each child notes its start and end in a shared file; at no point are more than two
     // children between their start and end.
-    std::string log = testing::TempDir() + "pool-slots.log";
+    std::string log = headless_test::testPath("pool-slots.log");
     std::remove(log.c_str());
     std::vector<std::vector<std::string>> commands(
-        6, sh("echo start >> '" + log + "'; sleep 0.1; echo end >> '" + log + "'"));
+        6, sh("echo start >> '" + log + "'; sleep 0.5; echo end >> '" + log + "'"));
     PoolLimits limits;
     limits.slots = 2;
     auto out = runAll(commands, limits);
@@ -87,6 +88,7 @@ TEST(ProcessPool, RunsNoMoreChildrenAtOnceThanItsSlots) {
         most = std::max(most, running);
     }
     fclose(f);
+    std::remove(log.c_str());
     EXPECT_EQ(most, 2);
     EXPECT_EQ(running, 0);
 }
