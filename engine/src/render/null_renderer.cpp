@@ -23,6 +23,7 @@ Rect NullRenderer::Item::bounds() const {
 
 void NullRenderer::beginFrame(Size) {
     items_.clear();
+    held_.clear();
     scissor_.reset();
     batches_.reset();
     ++frames_;
@@ -31,6 +32,8 @@ void NullRenderer::beginFrame(Size) {
 void NullRenderer::drawQuad(const QuadCommand& quad) {
     const Texture* from = batches_.textureFor(quad);
     batches_.add(from, scissor_);
+    if (quad.texture && (held_.empty() || held_.back() != quad.texture))
+        held_.emplace_back(quad.texture);
     items_.push_back({quad, scissor_, from, batches_.batches() - 1});
 }
 
