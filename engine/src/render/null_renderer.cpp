@@ -34,7 +34,7 @@ void NullRenderer::drawQuad(const QuadCommand& quad) {
     batches_.add(from, scissor_);
     if (quad.texture && (held_.empty() || held_.back() != quad.texture))
         held_.emplace_back(quad.texture);
-    items_.push_back({quad, scissor_, from, batches_.batches() - 1});
+    items_.emplace_back(quad, scissor_, from, batches_.batches() - 1);
 }
 
 }  // namespace eng
