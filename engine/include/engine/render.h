@@ -12,8 +12,10 @@ namespace eng {
 class Node;
 
 // One textured quad in world design units. A quad without a texture is filled with its colour.
+// The texture is only borrowed: it lives at least while the quad is handed to the renderer, and a
+// renderer that keeps quads beyond that keeps their textures alive itself.
 struct QuadCommand {
-    Ptr<Texture> texture;
+    Texture* texture = nullptr;
     Rect source;      // texture pixels, origin at the image's top left
     Vec2 corners[4];  // bottom left, bottom right, top left, top right
     Color3 color = kWhite;
@@ -93,6 +95,9 @@ class NullRenderer : public Renderer {
   private:
     BatchTracker batches_;
     std::vector<Item> items_;
+    // Keeps every texture of the display list alive until the next frame: one reference per run
+    // of quads drawn from the same texture, not one per quad.
+    std::vector<Ptr<Texture>> held_;
     std::optional<Rect> scissor_;
     unsigned frames_ = 0;
 };

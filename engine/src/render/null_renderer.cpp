@@ -23,6 +23,7 @@ Rect NullRenderer::Item::bounds() const {
 
 void NullRenderer::beginFrame(Size) {
     items_.clear();
+    held_.clear();
     scissor_.reset();
     batches_.reset();
     ++frames_;
@@ -31,7 +32,9 @@ void NullRenderer::beginFrame(Size) {
 void NullRenderer::drawQuad(const QuadCommand& quad) {
     const Texture* from = batches_.textureFor(quad);
     batches_.add(from, scissor_);
-    items_.push_back({quad, scissor_, from, batches_.batches() - 1});
+    if (quad.texture && (held_.empty() || held_.back() != quad.texture))
+        held_.emplace_back(quad.texture);
+    items_.emplace_back(quad, scissor_, from, batches_.batches() - 1);
 }
 
 }  // namespace eng

@@ -58,7 +58,7 @@ TEST_F(DirectorTest, FadeOverBlackLastsItsDurationWithBothScenesRunning) {
 
     step(59);  // one second in: fully covered
     ASSERT_FALSE(displayList().empty());
-    EXPECT_EQ(displayList().back().quad.texture.get(), nullptr);
+    EXPECT_EQ(displayList().back().quad.texture, nullptr);
     EXPECT_EQ(displayList().back().quad.color, kBlack);
     EXPECT_EQ(displayList().back().quad.opacity, 255);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/sprite.h"
 #include "engine_fixture.h"
 
@@ -145,6 +147,25 @@ TEST_F(NodeTest, SpriteQuadCoversItsBoxInWorldSpace) {
     ASSERT_EQ(displayList().size(), 1u);
     EXPECT_EQ(displayList()[0].bounds(), Rect(208, 128, 64, 32));
     EXPECT_EQ(displayList()[0].quad.source, Rect(0, 0, 32, 16));
+}
+
+// The display list borrows its textures from the nodes; it must keep them alive until the next
+// frame even when the nodes and their textures are gone meanwhile.
+TEST_F(NodeTest, TheDisplayListKeepsItsTexturesUntilTheNextFrame) {
+    std::vector<std::string> destroyed;
+    auto hook =
+        std::exchange(Texture::destroyHook, [&](Texture& t) { destroyed.push_back(t.name()); });
+    scene()->addChild(namedSprite("a"));
+    scene()->addChild(namedSprite("a2"));
+    scene()->addChild(namedSprite("b"));
+    scene()->children()[1]->setVisible(false);
+    step();
+    scene()->removeAllChildren();
+    EXPECT_EQ(drawnNames(displayList()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(destroyed, std::vector<std::string>{"a2"}) << "only the texture not drawn is gone";
+    step();
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"a2", "a", "b"}));
+    Texture::destroyHook = hook;
 }
 
 // A list that clips to its own box and skips children outside it, as scroll lists do.

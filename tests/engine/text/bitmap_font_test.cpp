@@ -81,7 +81,7 @@ TEST_F(BitmapFontTest, LaysGlyphsOutFromOffsetsAdvancesAndKerning) {
     EXPECT_EQ(items[0].quad.source, Rect(0, 0, 8, 10));
     EXPECT_EQ(items[0].bounds(), Rect(1, 4, 8, 10));  // top at 18 - 4
     EXPECT_EQ(items[1].bounds(), Rect(8, 4, 7, 12));  // pen 10, kerned back 2
-    EXPECT_EQ(items[1].quad.texture.get(), label->font()->page(0));
+    EXPECT_EQ(items[1].quad.texture, label->font()->page(0));
 
     label->setString("A\nB");
     EXPECT_EQ(label->string(), "A\nB");

@@ -33,7 +33,7 @@ TEST_F(CharMapLabelTest, CellsAreCountedLeftToRightThenTopToBottom) {
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(items[i].quad.source, sources[i]) << i;
         EXPECT_EQ(items[i].bounds(), Rect(100 + 12.0f * i, 50, 12, 20)) << i;
-        EXPECT_EQ(items[i].quad.texture.get(), label->texture());
+        EXPECT_EQ(items[i].quad.texture, label->texture());
     }
 }
 

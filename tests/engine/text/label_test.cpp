@@ -176,7 +176,7 @@ TEST_F(LabelTest, JapaneseKoreanAndChineseComeFromTheFallbackFont) {
     auto items = displayList();
     std::vector<const Texture*> pictures;
     for (const auto& item : items)
-        if (item.textureName() == "(glyph)") pictures.push_back(item.quad.texture.get());
+        if (item.textureName() == "(glyph)") pictures.push_back(item.quad.texture);
     ASSERT_EQ(pictures.size(), 9u);
     // Real glyphs differ from one another; the "missing" box would be the same picture each time.
     for (size_t i = 0; i < pictures.size(); ++i)

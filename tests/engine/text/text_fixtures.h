@@ -71,7 +71,7 @@ inline std::vector<Rect> quadsOf(const std::vector<NullRenderer::Item>& items,
                                  const Texture* texture) {
     std::vector<Rect> out;
     for (const auto& item : items)
-        if (item.quad.texture.get() == texture) out.push_back(item.bounds());
+        if (item.quad.texture == texture) out.push_back(item.bounds());
     return out;
 }
 
