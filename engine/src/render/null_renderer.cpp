@@ -34,7 +34,12 @@ void NullRenderer::drawQuad(const QuadCommand& quad) {
     batches_.add(from, scissor_);
     if (quad.texture && (held_.empty() || held_.back() != quad.texture))
         held_.emplace_back(quad.texture);
-    items_.emplace_back(quad, scissor_, from, batches_.batches() - 1);
+    // Filled in place: no temporary item is copied into the list.
+    Item& item = items_.emplace_back();
+    item.quad = quad;
+    item.scissor = scissor_;
+    item.drawnFrom = from;
+    item.batch = batches_.batches() - 1;
 }
 
 }  // namespace eng
