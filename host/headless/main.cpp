@@ -36,8 +36,8 @@ void printHelp() {
               << "Runs the game without a window from SCRIPT (a file, or - for standard input)\n"
                  "and prints a JSON state dump on standard output for each \"dump\".\n"
                  "  --seed N         seed of the random numbers (default 1)\n"
-                 "  --data DIR       folder of the saved settings and progress\n"
-                 "                   (default ~/.local/share/tumbleport)\n"
+                 "  --data DIR       folder of the saved settings and progress (default: a fresh\n"
+                 "                   temporary folder, removed at exit)\n"
                  "  --lang CODE      language code (ja, de, en, es, fr, ko, zh_CN)\n"
                  "  --start SCENE    title (default), options, tutorial, lobby (a new run of\n"
                  "                   --mode) or play (a round at once)\n"
@@ -62,8 +62,7 @@ void printHelp() {
                  "a header before every other command says how the run starts (a recorded\n"
                  "session's): seed N, lang CODE, start SCENE, mode 1|2, round N and\n"
                  "preset KEY TYPE VALUE (a key written before the game starts); options given\n"
-                 "on the command line win; a script with a header runs in a fresh temporary\n"
-                 "data folder (removed at exit) unless --data names one\n"
+                 "on the command line win\n"
                  "tumbleport-headless --balance ROUNDS --runs N --out DIR ... writes a balance\n"
                  "report of bot runs (--balance --help lists its options)\n";
 }
@@ -200,8 +199,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // Without --data a run never touches the player's own progress.
     std::unique_ptr<headless::TemporaryFolder> freshData;
-    if (script.header.given && options.dataDir.empty()) {
+    if (options.dataDir.empty()) {
         freshData = std::make_unique<headless::TemporaryFolder>("tumbleport-");
         if (freshData->path().empty()) {
             std::cerr << kName << ": cannot make a temporary data folder\n";
