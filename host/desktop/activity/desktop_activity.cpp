@@ -53,7 +53,6 @@ void DesktopActivity::defineMethods() {
     const std::pair<const char*, const char*> notices[] = {
         {"showMoreApps", "More apps: not available on the desktop"},
         {"showReview", "Reviews: not available on the desktop"},
-        {"refreshAD", "Advertisement refreshed"},
     };
     for (const auto& [name, notice] : notices) {
         define(name, kSimple, [this, name, notice](const auto&) {
@@ -61,6 +60,11 @@ void DesktopActivity::defineMethods() {
             overlay_.showNotice(notice);
         });
     }
+    // An advertising call: drawn only where the placeholder banner is asked for.
+    define("refreshAD", kSimple, [this](const auto&) {
+        eng::log::line("desktop activity: refreshAD");
+        if (adSlot_) overlay_.showNotice("Advertisement refreshed");
+    });
 }
 
 void DesktopActivity::banner(const char* method, bool visible) {

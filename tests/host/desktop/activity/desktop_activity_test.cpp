@@ -153,9 +153,14 @@ TEST_F(DesktopActivityTest, BannerCallsAreLoggedAndDrawNothingUnlessTheAdSlotIsA
         EXPECT_EQ(overlay().banner()->isVisible(), adSlot);
         bridge()->callJava_simple("hideAdmob");
         EXPECT_FALSE(overlay().banner()->isVisible());
+        bridge()->callJava_simple("refreshAD");
+        step();
+        EXPECT_EQ(overlay().notice()->isVisible(), adSlot) << "the refreshed advert's notice";
         EXPECT_EQ(logLines(), (std::vector<std::string>{
                                   "callJava_simple : showAdmob", "desktop activity: showAdmob",
-                                  "callJava_simple : hideAdmob", "desktop activity: hideAdmob"}));
+                                  "callJava_simple : hideAdmob", "desktop activity: hideAdmob",
+                                  "callJava_simple : refreshAD", "desktop activity: refreshAD"}));
+        step(ActivityOverlay::kNoticeFrames);
     }
 }
 
@@ -174,8 +179,8 @@ TEST_F(DesktopActivityTest, AVibrationShakesTheSceneAndPutsItBack) {
     EXPECT_FALSE(overlay().isShaking());
 }
 
-TEST_F(DesktopActivityTest, StorePagesAndTheAdvertLogAndShowANotice) {
-    for (const char* method : {"showMoreApps", "showReview", "refreshAD"}) {
+TEST_F(DesktopActivityTest, StorePagesLogAndShowANotice) {
+    for (const char* method : {"showMoreApps", "showReview"}) {
         SCOPED_TRACE(method);
         eng::log::clear();
         bridge()->callJava_simple(method);
