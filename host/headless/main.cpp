@@ -18,6 +18,7 @@
 #include "script.h"
 #include "soak/soak.h"
 #include "temporary_folder.h"
+#include "whole_number.h"
 
 namespace {
 
@@ -132,7 +133,8 @@ int main(int argc, char** argv) {
             const char* v = argv[++i];
             long n = 0;
             if (arg == "--seed") {
-                if (!parseInt(v, n)) return usage("--seed needs a whole number");
+                if (std::string why = headless::readWholeNumber("--seed", v, n); !why.empty())
+                    return usage(why);
                 options.seed = n;
             } else if (arg == "--mode") {
                 if (!parseInt(v, n) || (n != 1 && n != 2)) return usage("--mode needs 1 or 2");

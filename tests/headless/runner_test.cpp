@@ -114,6 +114,7 @@ TEST(RunnerTest, HelpGoesToStandardOutputAndMistakesToStandardError) {
         std::string err;
     } cases[] = {
         {"--round 100001 " + dump, 2, "--round needs a round number from 1 to 100000"},
+        {"--seed 12345678901234567890123 " + dump, 2, "--seed is out of range"},
         {testing::TempDir(), 2, "is a folder, not a script"},
         {"--data " + dataDir("lang") + " --lang xx " + dump, 0,
          "warning: unknown language 'xx' (ja, de, en, es, fr, ko or zh_CN); English is used"},

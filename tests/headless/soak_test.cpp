@@ -50,6 +50,7 @@ TEST(SoakRun, BadCommandLinesNameThemselves) {
         {"--soak 0", 2, "positive frame count"},
         {"--soak 12x", 2, "positive frame count"},
         {"--soak 10 --seed q", 2, "--seed needs a whole number"},
+        {"--soak 10 --seed 12345678901234567890123", 2, "--seed is out of range"},
         {"--soak 10 --mode 2", 2, "unknown option --mode"},
         {"--soak 10 --help", 0, ""},
     };

@@ -22,6 +22,8 @@ TEST(BalanceCommand, BadOptionsExitWithTwoNamingTheOption) {
         {"--balance 3 --runs 2 --out " + out + " --mode 3", "--mode"},
         {"--balance 3 --runs 2 --out " + out + " --jobs 0", "--jobs"},
         {"--balance 3 --runs 2 --out " + out + " --seed -1", "--seed"},
+        {"--balance 3 --runs 2 --out " + out + " --seed 12345678901234567890123",
+         "--seed is out of range"},
         {"--balance 3 --runs 2 --out " + out + " --lang de", "--lang"},
         {"--balance 3 --runs 2 --out " + out + " --jobs", "--jobs"},
     };
