@@ -316,11 +316,14 @@ void BackIMGs::settleMove() {
     Pod& pod = *store->pod;
     for (eng::Node* layer : {streetLayer, upperLayer})
         layer->setPosition(std::round(layer->position().x), std::round(layer->position().y));
-    // The shuttle rests on cell corners. Far up the field its float position cannot hold every
-    // frame's step exactly, and a whole unit off would miss every row's key from then on (the
-    // station's too), so the move ends on the nearest corner.
-    auto corner = [](float v) { return std::round(v / kCell) * kCell; };
-    pod.position = {corner(pod.position.x), corner(pod.position.y)};
+    // The shuttle rests on the corners of the rows' cells. Far up the field its float position
+    // cannot hold every frame's step exactly, and a whole unit off would miss every row's key
+    // from then on (the station's too), so the move ends on the nearest corner.
+    auto corner = [](float v, float origin) {
+        return origin + std::round((v - origin) / kCell) * kCell;
+    };
+    pod.position = {corner(pod.position.x, 0),
+                    corner(pod.position.y, static_cast<float>(initialCreateHeight))};
     store->background->recycleBackground();
 }
 
