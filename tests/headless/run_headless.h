@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,10 +33,24 @@ inline std::string readAll(FILE* f) {
     return text;
 }
 
-// A path of this test process's own under the temporary folder: test runs of other trees on the
-// same machine use the same folder at the same time.
+// A folder of this test process's own under the temporary folder (test runs of other trees on
+// the same machine use that folder at the same time), removed with all it holds when the process
+// ends.
+inline const std::string& testFolder() {
+    static const struct Folder {
+        std::string path = testing::TempDir() + "tp" + std::to_string(getpid());
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path;
+}
+
+// A path in this test process's own folder.
 inline std::string testPath(const std::string& name) {
-    return testing::TempDir() + "tp" + std::to_string(getpid()) + "-" + name;
+    return testFolder() + "/" + name;
 }
 
 // Runs the runner with `args` (shell words), after the shell's `env` assignments; its standard

@@ -115,6 +115,8 @@ int runBalance(int argc, char** argv) {
                   << "\n";
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return fail("cannot find this program's own path: " + ec.message());
+    // Before the scratch folder is made, which an interrupt must remove.
+    headless::catchInterrupts();
     fs::path scratch;
     if (!makeScratch(scratch, why)) return fail(why);
 
@@ -130,7 +132,6 @@ int runBalance(int argc, char** argv) {
     Progress progress(jobs.size());
     auto answered = [&](size_t i, const std::string& out) { return answersJob(jobs[i], out); };
     // Ctrl-C reaches the children too: once it came, their ends are no results.
-    headless::catchInterrupts();
     PoolLimits limits{.slots = slots, .stop = [] { return headless::interruption() != 0; }};
     runPool(commands, limits, answered, [&](size_t i, ChildOutcome outcome) {
         fs::remove_all(runFolder(scratch, i), ec);

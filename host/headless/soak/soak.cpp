@@ -352,6 +352,8 @@ void Soak::playLeg(const Leg& leg) {
 }
 
 int Soak::run(std::ostream& out) {
+    // Before anything is made that an interrupt must remove.
+    catchInterrupts();
     bool ownData = options_.dataDir.empty();
     if (ownData) {
         std::string pattern = (fs::temp_directory_path() / "tumbleport-soak-XXXXXX").string();
@@ -365,7 +367,6 @@ int Soak::run(std::ostream& out) {
     warmAt_ = std::max(kWarmUpFrames, options_.frames / 10);
     auto started = std::chrono::steady_clock::now();
     launch();
-    catchInterrupts();
     for (size_t leg = 0; tally_.frames < options_.frames && !interruption(); ++leg)
         playLeg(kTour[leg % std::size(kTour)]);
     double seconds =
