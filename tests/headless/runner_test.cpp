@@ -131,6 +131,23 @@ TEST(RunnerTest, HelpGoesToStandardOutputAndMistakesToStandardError) {
     }
 }
 
+// Sets the store cannot keep: said once on standard error, and the run fails at its end.
+TEST(RunnerTest, ALostSaveIsToldOnceAndFailsTheRun) {
+    std::string notAFolder = writeScript("plain-file", "");
+    Result r = runHeadless("--data " + notAFolder + " " +
+                           writeScript("sets.script", "set myCoin int 5\nframes 3\n"
+                                                      "set myCoin int 6\nframes 3\n"));
+    EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.err;
+    auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = r.err.find(part); at != std::string::npos; at = r.err.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("progress cannot be saved: cannot use " + notAFolder), 1u) << r.err;
+    EXPECT_EQ(count("kept in memory only"), 1u) << r.err;
+}
+
 // The first frame's mark is a reading of the monotonic clock taken while the program ran, printed
 // once on standard error whatever the script steps after it; a run that steps no frame has none.
 TEST(RunnerTest, TheFirstFrameClockIsPrintedOnceAtTheFirstFrame) {
