@@ -12,6 +12,7 @@
 #include "json.h"
 #include "profile.h"
 #include "runner.h"
+#include "save_problems.h"
 
 namespace headless {
 namespace {
@@ -75,6 +76,7 @@ int runBot(GameOptions options, long rounds, std::ostream& out) {
     }
 
     int status = 0;
+    SaveProblemReporter saving("tumbleport-headless", std::cerr);
     {
         GameHost game(options);
         bot::Autopilot autopilot;
@@ -92,6 +94,7 @@ int runBot(GameOptions options, long rounds, std::ostream& out) {
                 // A death ends an unlimited run: the next start is a new run.
                 if (r.mode == 2 && !r.cleared) over = true;
             }
+            if (quiet % 600 == 0) saving.report();
             if (++quiet > kStuckFrames) {
                 std::cerr << "tumbleport-headless: --bot: no round ended in " << kStuckFrames
                           << " frames; stopping\n";
@@ -102,6 +105,8 @@ int runBot(GameOptions options, long rounds, std::ostream& out) {
     }
     server.reset();
     eng::KeyValueStore::instance().close();
+    saving.report();
+    if (status == 0 && saving.anyFailed()) status = 1;
     return status;
 }
 

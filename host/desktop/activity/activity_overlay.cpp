@@ -29,6 +29,9 @@ ActivityOverlay::ActivityOverlay() : root_(eng::Node::create()) {
     notice_->setPosition(width / 2, eng::Director::instance().designSize().height - 20);
     notice_->setVisible(false);
     root_->addChild(notice_.get(), 2);
+
+    saveNotice_ = SaveNotice::create();
+    root_->addChild(saveNotice_.get(), 3);
 }
 
 ActivityOverlay::~ActivityOverlay() {
@@ -73,6 +76,10 @@ void ActivityOverlay::showNotice(const std::string& text) {
     notice_->setString(text);
     notice_->setVisible(true);
     noticeFramesLeft_ = kNoticeFrames;
+}
+
+void ActivityOverlay::showSaveProblem(const std::string& reason) {
+    saveNotice_->show(reason);
 }
 
 void ActivityOverlay::shake() {

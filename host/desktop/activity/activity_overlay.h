@@ -7,6 +7,7 @@
 #include "engine/layer.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "save_notice.h"
 
 namespace desktop {
 
@@ -32,6 +33,8 @@ class ActivityOverlay {
     void closeWebView();
     void setBannerVisible(bool visible);
     void showNotice(const std::string& text);
+    // The progress of the game cannot be saved: told until the player dismisses it.
+    void showSaveProblem(const std::string& reason);
     void shake();
 
     // Once a frame: keeps the overlay in the running scene, runs the shake and the notice down.
@@ -42,6 +45,7 @@ class ActivityOverlay {
     eng::Label* webViewText() const { return webViewText_.get(); }
     eng::ColorLayer* banner() const { return banner_.get(); }
     eng::Label* notice() const { return notice_.get(); }
+    SaveNotice* saveNotice() const { return saveNotice_.get(); }
     bool isShaking() const { return shaken_ != nullptr; }
 
   private:
@@ -52,6 +56,7 @@ class ActivityOverlay {
     eng::Ptr<eng::Label> webViewText_;
     eng::Ptr<eng::ColorLayer> banner_;
     eng::Ptr<eng::Label> notice_;
+    eng::Ptr<SaveNotice> saveNotice_;
     int noticeFramesLeft_ = 0;
     eng::Ptr<eng::Scene> shaken_;
     eng::Vec2 shakeOrigin_;

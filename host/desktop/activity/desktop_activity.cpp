@@ -5,6 +5,7 @@
 #include "app/GameApplication.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/store.h"
 #include "online/URLDelegator.h"
 #include "page_text.h"
 
@@ -107,6 +108,10 @@ void DesktopActivity::frame() {
         else
             URLDelegator::getInstance()->sendDataFromURL(answer, request.requestId);
     }
+    // The store's lost saves, each told once over the game.
+    std::vector<std::string> problems = eng::KeyValueStore::instance().saveProblems();
+    for (; saveProblemsShown_ < problems.size(); ++saveProblemsShown_)
+        overlay_.showSaveProblem(problems[saveProblemsShown_]);
     overlay_.frame();
 }
 

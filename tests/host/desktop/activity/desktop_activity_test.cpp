@@ -4,12 +4,14 @@
 #include <algorithm>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "app/DBClass.h"
 #include "app/GameApplication.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/store.h"
 #include "engine_fixture.h"
 #include "loopback_http_server.h"
 #include "online/JNIBridge.h"
@@ -193,6 +195,50 @@ TEST_F(DesktopActivityTest, StorePagesLogAndShowANotice) {
         step(ActivityOverlay::kNoticeFrames);
         EXPECT_FALSE(overlay().notice()->isVisible());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A layer that notes every touch that reaches it, before the game's own delegates.
+class TapCounter : public eng::Layer {
+  public:
+    TapCounter() { setTouchEnabled(true); }
+    void registerWithTouchDispatcher() override {
+        eng::Director::instance().touchDispatcher().addTargetedDelegate(this, -1000, true);
+    }
+    bool touchBegan(eng::Touch*) override { return ++taps, true; }
+    int taps = 0;
+};
+
+// A lost save is shown over the game until the player taps it away, and that tap is its alone.
+TEST_F(DesktopActivityTest, ALostSaveIsShownUntilTappedAway) {
+    auto counter = eng::make<TapCounter>();
+    scene()->addChild(counter.get());
+    // A plain file where the store's folder should be.
+    std::ofstream(tempDir() / "not-a-folder") << "x";
+    eng::KeyValueStore::instance().setPath(tempDir() / "not-a-folder" / "UserDefault.sqlite");
+    eng::KeyValueStore::instance().setInt("myCoin", 5);
+    eng::KeyValueStore::instance().flush();
+    step();
+    desktop::SaveNotice* notice = overlay().saveNotice();
+    ASSERT_TRUE(notice->isShowing());
+    EXPECT_NE(notice->text()->string().find("progress cannot be saved: cannot use "),
+              std::string::npos)
+        << notice->text()->string();
+    step(ActivityOverlay::kNoticeFrames * 3);
+    EXPECT_TRUE(notice->isShowing()) << "it waits for the player";
+
+    touchDown(0, 240, 200);  // elsewhere: the game's
+    touchUp(0, 240, 200);
+    EXPECT_EQ(counter->taps, 1);
+    EXPECT_TRUE(notice->isShowing());
+    touchDown(0, 240, 310);  // on the notice
+    touchUp(0, 240, 310);
+    EXPECT_EQ(counter->taps, 1);
+    EXPECT_FALSE(notice->isShowing());
+    eng::KeyValueStore::instance().setPath(storePath());
 }
 
 }  // namespace
