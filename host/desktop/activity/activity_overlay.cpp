@@ -10,7 +10,6 @@ namespace {
 constexpr eng::Color4 kPanelColour{16, 22, 40, 235};
 constexpr eng::Color4 kBannerColour{60, 60, 70, 230};
 constexpr float kPanelMargin = 5;
-constexpr float kPanelFontSize = 10;
 constexpr eng::Size kBannerSize{320, 30};
 
 }  // namespace
@@ -43,18 +42,28 @@ void ActivityOverlay::openWebView(const eng::Rect& placement) {
     closeWebView();
     webView_ = eng::ColorLayer::create(kPanelColour, placement.size);
     webView_->setPosition(placement.origin);
-    eng::Size box{placement.size.width - 2 * kPanelMargin,
-                  placement.size.height - 2 * kPanelMargin};
-    webViewText_ = eng::Label::create("Loading...", "", kPanelFontSize, box,
-                                      eng::TextAlignment::Left, eng::VerticalTextAlignment::Top);
-    webViewText_->setAnchorPoint({0, 1});
-    webViewText_->setPosition(kPanelMargin, placement.size.height - kPanelMargin);
-    webView_->addChild(webViewText_.get());
     root_->addChild(webView_.get(), 0);
+    showInWebView(PagePanel::message("Loading...", webViewBox()));
 }
 
-void ActivityOverlay::setWebViewText(const std::string& text) {
-    if (webViewText_) webViewText_->setString(text);
+eng::Size ActivityOverlay::webViewBox() const {
+    eng::Size size = webView_->contentSize();
+    return {size.width - 2 * kPanelMargin, size.height - 2 * kPanelMargin};
+}
+
+void ActivityOverlay::showInWebView(eng::Ptr<PagePanel> page) {
+    if (webViewPage_) webViewPage_->removeFromParent();
+    webViewPage_ = std::move(page);
+    webViewPage_->setPosition(kPanelMargin, kPanelMargin);
+    webView_->addChild(webViewPage_.get());
+}
+
+void ActivityOverlay::setWebViewPage(const std::string& page) {
+    if (!webView_) return;
+    if (page.empty())
+        showInWebView(PagePanel::message("The page could not be loaded.", webViewBox()));
+    else
+        showInWebView(PagePanel::create(pageBlocks(page), webViewBox()));
 }
 
 void ActivityOverlay::setWebViewVisible(bool visible) {
@@ -65,7 +74,7 @@ void ActivityOverlay::closeWebView() {
     if (!webView_) return;
     webView_->removeFromParent();
     webView_ = nullptr;
-    webViewText_ = nullptr;
+    webViewPage_ = nullptr;
 }
 
 void ActivityOverlay::setBannerVisible(bool visible) {
