@@ -135,7 +135,7 @@ void MyAlert::setDelegateAlert(eng::Ref* target, AlertCallback selector) {
 void MyAlert::registerWithTouchDispatcher() {
     // The dispatcher serves equal priorities in order of registration, so an alert registers
     // one before the lowest alert already registered: the newest, drawn on top, answers first
-    // and blocks the older ones behind it as it blocks everything else (Part 7.1).
+    // and blocks the older ones behind it as it blocks everything else.
     auto& dispatcher = eng::Director::instance().touchDispatcher();
     int priority = kTouchPriority;
     for (MyAlert* other : liveAlerts()) {

@@ -114,7 +114,7 @@ TEST_F(AssetPack, PicturesDecodeWithTheSizesOfTheirLayouts) {
     EXPECT_GT(pictures, 0);
 }
 
-// The title's carousel buttons are as large as their 140 x 140 tap squares (Part 5.1) and opaque
+// The title's carousel buttons are as large as their 140 x 140 tap squares and opaque
 // all over, so a tap inside what is drawn of a button never starts another button's mode, and
 // the buttons behind it show only where they take taps themselves.
 TEST_F(AssetPack, CarouselButtonsCoverTheirTapSquares) {

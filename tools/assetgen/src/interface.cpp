@@ -39,7 +39,7 @@ Canvas title(const Fonts& fonts) {
     return c;
 }
 
-// A carousel button: a square tile as large as its tap square (140 x 140 at full scale, Part 5.1),
+// A carousel button: a square tile as large as its tap square (140 x 140 at full scale),
 // so a tap inside what is drawn is a tap on this button and the buttons behind show only where
 // they take taps themselves; on it a big round button with an icon above its caption.
 Canvas roundButton(const Fonts& fonts, const char* caption, Rgba colour, int icon) {

@@ -199,7 +199,7 @@ void drawItems(Pack& pack) {
     pack.picture("activate.png", badge(fonts, "OWNED", rgb(60, 170, 80), false));
 
     // The coin and its "x" only: the count stands beside it, from x 50 of the picture in the HUD
-    // (Part 3.5) and from 35 past its right edge in the stage lobby (Part 5.3).
+    // and from 35 past its right edge in the stage lobby.
     Canvas coinPlate(48, 30);
     drawPlate(coinPlate, 1, 2, 46, 26, 13, rgb(60, 60, 90, 0.85f), rgb(20, 20, 40, 0.85f),
               rgb(240, 190, 60), 1.5f);
