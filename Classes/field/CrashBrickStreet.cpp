@@ -1,5 +1,7 @@
 #include "field/CrashBrickStreet.h"
 
+#include "field/StreetDescription.h"
+
 #include "app/DBClass.h"
 #include "app/TestProgramFunc.h"
 
@@ -44,6 +46,17 @@ void CrashBrickStreet::createBrick() {
 void CrashBrickStreet::setBrickLife(int life) {
     brickLife = life;
     if (brickSprite) brickSprite->setOpacity(static_cast<uint8_t>(getBrickOpacity()));
+}
+
+bool CrashBrickStreet::bumpBarrier(int power) {
+    if (brickLife <= 0) return false;
+    setBrickLife(brickLife - power);
+    return true;
+}
+
+void CrashBrickStreet::describe(StreetDescription& into) const {
+    into.keep("brickLife", brickLife);
+    if (brickSprite) into.show("opacity", int(brickSprite->opacity()));
 }
 
 int CrashBrickStreet::getBrickOpacity() const {

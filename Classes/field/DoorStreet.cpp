@@ -1,5 +1,7 @@
 #include "field/DoorStreet.h"
 
+#include "field/StreetDescription.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -129,4 +131,17 @@ void DoorStreet::startCheckScreenOut() {
 
 void DoorStreet::stopCheckScreenOut() {
     unschedule(&DoorStreet::checkScreenOut);
+}
+
+void DoorStreet::describe(StreetDescription& into) const {
+    StreetDescription::List cells;
+    for (const auto& [key, brick] : bricks) cells.push_back(StreetDescription().show("home", brick->homePosition));
+    into.keep("doorWidth", doorWidth)
+        .keep("wallWidth", wallWidth)
+        .keep("doorPhase", doorPhase)
+        .keep("originX", originX)
+        .keep("leftIndex", leftIndex)
+        .keep("rightIndex", rightIndex)
+        .keep("bricks", int(bricks.size()))
+        .show("brickCells", std::move(cells));
 }

@@ -6,6 +6,7 @@
 #include "app/DBClass.h"
 #include "app/TestProgramFunc.h"
 #include "engine/geometry.h"
+#include "field/StreetDescription.h"
 #include "field/StreetParent.h"
 
 // A row cut into groups of five cells, endless sideways: groups are added ahead of the shuttle and
@@ -72,6 +73,22 @@ class GroupedStreet : public StreetParent {
             if (shuttle.intersects(hitRect(*node))) return kind;
         return 0;
     }
+    // The band and each group, with what the group's own kind adds.
+    void describe(StreetDescription& into) const override {
+        StreetDescription::List groups;
+        for (const auto& node : nodes) {
+            StreetDescription group;
+            group.keep("groupIndex", node->groupIndex);
+            describeGroup(*node, group);
+            group.keep("detached", node->detached).show("left", double(groupLeft(*node)));
+            groups.push_back(std::move(group));
+        }
+        into.keep("originX", originX)
+            .keep("leftIndex", leftIndex)
+            .keep("rightIndex", rightIndex)
+            .keep("soundPlaying", soundPlaying)
+            .keep("groups", std::move(groups));
+    }
     // A street leaving the scene (removed, or the field destroyed) stops its hum.
     void onExit() override {
         if (soundPlaying) stopHum();
@@ -126,6 +143,7 @@ class GroupedStreet : public StreetParent {
     virtual void wakeGroup(Group& node) = 0;
     // The group's hazard in field coordinates.
     virtual eng::Rect hitRect(const Group& node) const = 0;
+    virtual void describeGroup(const Group& node, StreetDescription& into) const = 0;
 
     static constexpr float kHalfCell = 16;
 

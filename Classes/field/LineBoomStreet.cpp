@@ -1,5 +1,7 @@
 #include "field/LineBoomStreet.h"
 
+#include "field/StreetDescription.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -170,4 +172,12 @@ void LineBoomStreet::startCheckScreenOut() {
 
 void LineBoomStreet::stopCheckScreenOut() {
     unschedule(&LineBoomStreet::checkScreenOut);
+}
+
+void LineBoomStreet::describe(StreetDescription& into) const {
+    into.keep("phaseCounter", phaseCounter).keep("boomVariant", boomVariant).keep("dormant", dormant);
+    if (!boomImage || !scannerLeft) return;
+    into.show("booming", boomImage->isVisible())
+        .show("scannerOpacity", int(scannerLeft->opacity()))
+        .show("scannerX", double(scannerLeft->position().x));
 }

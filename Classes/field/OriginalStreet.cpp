@@ -1,5 +1,7 @@
 #include "field/OriginalStreet.h"
 
+#include "field/StreetDescription.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -222,4 +224,23 @@ void OriginalStreet::removeObstacle(const std::string& key) {
     auto it = obstacles.find(key);
     removeChild(it->second.get(), true);
     obstacles.erase(it);
+}
+
+void OriginalStreet::describe(StreetDescription& into) const {
+    StreetDescription::List parts;
+    for (const auto& [key, node] : obstacles) {
+        StreetDescription part;
+        part.keep("key", key)
+            .keep("type", node->obstacleType)
+            .keep("position", node->position())
+            .keep("detached", node->detached)
+            .show("box", node->getObstacleRect());
+        parts.push_back(std::move(part));
+    }
+    into.keep("x", double(position().x))
+        .keep("baseX", baseX)
+        .keep("obstacleSpeed", obstacleSpeed)
+        .keep("slotCount", slotCount)
+        .keep("densityTier", densityTier)
+        .keep("obstacles", std::move(parts));
 }

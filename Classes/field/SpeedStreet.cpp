@@ -1,5 +1,7 @@
 #include "field/SpeedStreet.h"
 
+#include "field/StreetDescription.h"
+
 #include <cstdlib>
 
 #include "app/DBClass.h"
@@ -140,4 +142,10 @@ eng::Rect SpeedStreet::carRect() const {
 int SpeedStreet::checkBoom() {
     eng::Rect shuttle = geometry->mercyJudge(store->pod->getPodRect(), kHitMargin);
     return shuttle.intersects(carRect()) ? kind : 0;
+}
+
+void SpeedStreet::describe(StreetDescription& into) const {
+    into.keep("carDirection", carDirection).keep("carSpeed", carSpeed).keep("soundArmed", soundArmed);
+    if (!car) return;
+    into.keep("carPosition", car->position()).keep("carDetached", car->detached).show("carBox", carRect());
 }

@@ -32,3 +32,22 @@ eng::Rect TeleportStreet::blockRect(const TeleportNode& node) const {
     float y = static_cast<float>(streetY) + kHalfCell - kHalfCell * sy;
     return {x, y, kCell * sx, kCell * sy};
 }
+
+void TeleportStreet::pauseTimers() {
+    for (TeleportNode* node : nodes) node->stopTelpo();
+}
+
+void TeleportStreet::resumeTimers() {
+    for (TeleportNode* node : nodes)
+        if (!node->detached) node->startTelpo();
+}
+
+void TeleportStreet::describeGroup(const TeleportNode& node, StreetDescription& into) const {
+    into.keep("telpoTimer", node.telpoTimer)
+        .keep("beaconCell", node.beaconCell)
+        .keep("blockCell", node.blockCell)
+        .show("glow", double(node.beaconGlow->scaleX()))
+        .show("grown", double(node.block->scaleX()))
+        .show("beaconX", double(node.beacon->position().x))
+        .show("block", blockRect(node));
+}

@@ -1,5 +1,7 @@
 #include "field/TrapStreet.h"
 
+#include "field/StreetDescription.h"
+
 #include "app/DBClass.h"
 #include "app/TestProgramFunc.h"
 
@@ -157,4 +159,9 @@ void TrapStreet::startCheckScreenOut() {
 
 void TrapStreet::stopCheckScreenOut() {
     unschedule(&TrapStreet::checkScreenOut);
+}
+
+void TrapStreet::describe(StreetDescription& into) const {
+    into.keep("trapState", trapState).keep("closedTicks", closedTicks).keep("dormant", dormant);
+    if (leftJaw) into.show("leftJawX", double(leftJaw->position().x));
 }

@@ -25,3 +25,21 @@ eng::Rect WanderStreet::stoneRect(const WanderNode& node) const {
     eng::Rect box{x, static_cast<float>(streetY), float(kCell), float(kCell)};
     return geometry->mercyJudge(box, kHitMargin);
 }
+
+void WanderStreet::pauseTimers() {
+    for (WanderNode* node : nodes) node->stopWandering();
+}
+
+void WanderStreet::resumeTimers() {
+    for (WanderNode* node : nodes)
+        if (!node->detached) node->startWandering();
+}
+
+void WanderStreet::describeGroup(const WanderNode& node, StreetDescription& into) const {
+    into.keep("stoneX", node.stoneX)
+        .keep("direction", node.direction)
+        .keep("wanderSpeed", node.wanderSpeed)
+        .show("stoneAt", double(node.stone->position().x))
+        .show("minX", node.minX)
+        .show("maxX", node.maxX);
+}

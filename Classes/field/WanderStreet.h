@@ -15,6 +15,8 @@ class WanderStreet : public GroupedStreet<WanderNode> {
     void addWanderNode(int index) { addGroup(index); }
     // The stone's hit box in field coordinates: the upper right 20 x 20 of its cell-sized box.
     eng::Rect stoneRect(const WanderNode& node) const;
+    void pauseTimers() override;
+    void resumeTimers() override;
 
   protected:
     void setUpGroup(WanderNode& node, int index) override {
@@ -27,4 +29,5 @@ class WanderStreet : public GroupedStreet<WanderNode> {
         node.startWandering();
     }
     eng::Rect hitRect(const WanderNode& node) const override { return stoneRect(node); }
+    void describeGroup(const WanderNode& node, StreetDescription& into) const override;
 };

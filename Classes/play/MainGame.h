@@ -18,7 +18,8 @@ class GetPoint;
 class MyButton;
 class PlayUI;
 class ShuttleParent;
-class SpaceStationStreet;
+class StreetParent;
+struct NextRoundStart;
 class TestProgramFunc;
 
 // The layer of the play scene: one round of climbing. It builds the round (field, shuttle, HUD,
@@ -79,7 +80,7 @@ class MainGame : public eng::Layer {
     // Restarts them, except for streets and nodes that went dormant far from the shuttle.
     void startStreetAnimations();
     // The move ended on the station street: persist the next round and hand over to the lobby.
-    void roundCleared(SpaceStationStreet* station);
+    void roundCleared(StreetParent* station, NextRoundStart nextStart);
     // The start of a death, by hits or by the drill: touch, movement, the collision check and
     // the interrupt poll stop, and dieAfter runs.
     void startDeath();

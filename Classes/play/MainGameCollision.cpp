@@ -9,7 +9,6 @@
 #include "engine/director.h"
 #include "engine/label.h"
 #include "field/BackIMGs.h"
-#include "field/OriginalStreet.h"
 #include "field/StreetParent.h"
 #include "field/TimeLimit.h"
 #include "online/JNIBridge.h"
@@ -134,10 +133,8 @@ void gainCoin(MainGame& game) {
     startEffect(game, game.coinEffects, effect.get(), &MainGame::getCoinControl);
 }
 
-void forEachOriginalStreet(MainGame& game, void (OriginalStreet::*action)()) {
-    for (StreetParent* street : game.field->streetsByRow())
-        if (street->kind == kStreetOriginal)
-            if (auto* original = dynamic_cast<OriginalStreet*>(street)) (original->*action)();
+void forEachStreet(MainGame& game, void (StreetParent::*hook)()) {
+    for (StreetParent* street : game.field->streetsByRow()) (street->*hook)();
 }
 
 void startShake(MainGame& game) {
@@ -272,7 +269,7 @@ void takeItem(MainGame& game, int kind) {
             pod.effectFlags |= kPodStop;
             pod.effectTimers[kPodTimerStop] = 0;
             game.hud->gainItem(kind);
-            forEachOriginalStreet(game, &OriginalStreet::stopMovingObstacle);
+            forEachStreet(game, &StreetParent::holdObstacles);
             break;
         case kItemLifeUp:
             store.audio->playEffect(kLifeUpSound);
@@ -356,7 +353,7 @@ void advanceEffects(MainGame& game) {
     countTimer(game, kPodTimerSlow, kItemSlow, kPodSlow,
                [&] { pod.speed = Pod::getShuttleSp(pod.shipId); });
     countTimer(game, kPodTimerStop, kItemStop, kPodStop,
-               [&] { forEachOriginalStreet(game, &OriginalStreet::startMovingObstacle); });
+               [&] { forEachStreet(game, &StreetParent::releaseObstacles); });
 }
 
 // Moves each effect by one frame and drops those whose life is over; the control callback stops
