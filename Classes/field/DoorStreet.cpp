@@ -135,7 +135,8 @@ void DoorStreet::stopCheckScreenOut() {
 
 void DoorStreet::describe(StreetDescription& into) const {
     StreetDescription::List cells;
-    for (const auto& [key, brick] : bricks) cells.push_back(StreetDescription().show("home", brick->homePosition));
+    for (const auto& [key, brick] : bricks)
+        cells.push_back(StreetDescription().show("home", brick->homePosition));
     into.keep("doorWidth", doorWidth)
         .keep("wallWidth", wallWidth)
         .keep("doorPhase", doorPhase)

@@ -175,7 +175,9 @@ void LineBoomStreet::stopCheckScreenOut() {
 }
 
 void LineBoomStreet::describe(StreetDescription& into) const {
-    into.keep("phaseCounter", phaseCounter).keep("boomVariant", boomVariant).keep("dormant", dormant);
+    into.keep("phaseCounter", phaseCounter)
+        .keep("boomVariant", boomVariant)
+        .keep("dormant", dormant);
     if (!boomImage || !scannerLeft) return;
     into.show("booming", boomImage->isVisible())
         .show("scannerOpacity", int(scannerLeft->opacity()))

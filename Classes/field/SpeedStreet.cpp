@@ -145,7 +145,11 @@ int SpeedStreet::checkBoom() {
 }
 
 void SpeedStreet::describe(StreetDescription& into) const {
-    into.keep("carDirection", carDirection).keep("carSpeed", carSpeed).keep("soundArmed", soundArmed);
+    into.keep("carDirection", carDirection)
+        .keep("carSpeed", carSpeed)
+        .keep("soundArmed", soundArmed);
     if (!car) return;
-    into.keep("carPosition", car->position()).keep("carDetached", car->detached).show("carBox", carRect());
+    into.keep("carPosition", car->position())
+        .keep("carDetached", car->detached)
+        .show("carBox", carRect());
 }
