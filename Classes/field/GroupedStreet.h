@@ -40,27 +40,29 @@ class GroupedStreet : public StreetParent {
     void checkScreenOut(float) {
         float py = store->getPodP().y;
         float row = static_cast<float>(streetY);
-        bool nearRow = row >= py - kHumRows && row <= py + kHumRows;
+        bool nearRow = row >= py - street::kSoundRows && row <= py + street::kSoundRows;
         if (!soundPlaying && nearRow) {
             soundPlaying = true;
             soundHandle = static_cast<int>(store->audio->playEffect(hum_, true));
         } else if (soundPlaying && !nearRow) {
             stopHum();
         }
-        if (row < py - kIgnoreDepth) return;
+        if (row < py - street::kIdleDepth) return;
         for (const auto& node : nodes) {
-            if (!node->detached && row < py - kSleepDepth) {
+            if (!node->detached && row < py - street::kSleepDepth) {
                 sleepGroup(*node);
                 removeChild(node.get(), true);
                 node->detached = true;
-            } else if (node->detached && row > py - kWakeDepth) {
+            } else if (node->detached && row > py - street::kWakeDepth) {
                 addChild(node.get());
                 wakeGroup(*node);
                 node->detached = false;
             }
         }
     }
-    void startCheckScreenOut() { schedule(&GroupedStreet::checkScreenOut, kScreenOutInterval); }
+    void startCheckScreenOut() {
+        schedule(&GroupedStreet::checkScreenOut, street::kScreenOutInterval);
+    }
     // The hum belongs to the check: it stops with it.
     void stopCheckScreenOut() override {
         unschedule(&GroupedStreet::checkScreenOut);
@@ -148,7 +150,6 @@ class GroupedStreet : public StreetParent {
     static constexpr float kHalfCell = 16;
 
   private:
-    static constexpr float kScreenOutInterval = 0.1f;
     static constexpr int kFirstGroup = -2;
     static constexpr int kLastGroup = 2;
     // Band keeping, as offsets from the group index's left edge (originX + 160 i): a group is
@@ -158,13 +159,6 @@ class GroupedStreet : public StreetParent {
     static constexpr int kAddRight = -254;   // band right edge (+96) - 350
     static constexpr int kDropLeft = 386;    // left group's right edge (+96) + 290
     static constexpr int kDropRight = -354;  // right group's left edge (-64) - 290
-    // The hum plays while the row is within two rows of the shuttle's.
-    static constexpr float kHumRows = 65;
-    // Rows more than 300 (and at most 350) below the shuttle put the groups to sleep; they wake
-    // once the row is less than 200 below.
-    static constexpr float kSleepDepth = 300;
-    static constexpr float kIgnoreDepth = 350;
-    static constexpr float kWakeDepth = 200;
 
     // Drops the first group of index `index`, if there is one.
     void dropGroup(int index) {

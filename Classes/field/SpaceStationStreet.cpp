@@ -1,10 +1,9 @@
 #include "field/SpaceStationStreet.h"
 
-#include "field/StreetDescription.h"
-
 #include "app/DBClass.h"
 #include "app/TestProgramFunc.h"
 #include "engine/log.h"
+#include "field/StreetDescription.h"
 
 namespace {
 

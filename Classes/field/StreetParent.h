@@ -4,23 +4,9 @@
 
 #include "engine/geometry.h"
 #include "engine/node.h"
+#include "field/StreetKinds.h"
 
 class StreetDescription;
-
-// Street kind numbers, shared by the whole game. A street is drawn at z = kind + 90.
-enum StreetKind : int {
-    kStreetOriginal = 1,
-    kStreetDoor = 2,
-    kStreetSpeedBuilt = 3,  // what a speed street is built with; from then on it carries 7
-    kStreetLineBoom = 4,
-    kStreetTrap = 5,
-    kStreetTeleport = 6,
-    kStreetSpeed = 7,
-    kStreetCrashBrick = 8,
-    kStreetWander = 9,
-    kStreetSpaceStation = 99,
-    kStreetResting = 100,
-};
 
 // Where the next round starts, as the round-end street holds it.
 struct NextRoundStart {

@@ -4,21 +4,16 @@
 
 namespace {
 
-// A row is worth 2 (round + 29) up to round 128, and 316 beyond.
-constexpr int kLastScoredRound = 128;
-constexpr int kRoundPoints = 29;
-constexpr int kTopPoints = 316;
-
 constexpr int kPhases = 8;  // groups start their cycles up to 7 frames apart
-constexpr const char* kHum = "teleportMove.m4a";
+constexpr const char* kTeleportHum = "teleportMove.m4a";
 
 }  // namespace
 
-TeleportStreet::TeleportStreet() : GroupedStreet(kHum) {}
+TeleportStreet::TeleportStreet() : GroupedStreet(kTeleportHum) {}
 
 void TeleportStreet::createStreet(int newKind, int y) {
     int round = store->getRound();
-    createGroups(newKind, y, round <= kLastScoredRound ? 2 * (round + kRoundPoints) : kTopPoints);
+    createGroups(newKind, y, street::rowPoints(kStreetTeleport, round));
 }
 
 void TeleportStreet::setUpGroup(TeleportNode& node, int index) {

@@ -2,22 +2,15 @@
 
 namespace {
 
-// A row is worth 3 round + 67 up to round 128, and 454 beyond.
-constexpr int kLastScoredRound = 128;
-constexpr int kRoundFactor = 3;
-constexpr int kRoundPoints = 67;
-constexpr int kTopPoints = 454;
-
-constexpr const char* kHum = "wanderMove.m4a";
+constexpr const char* kWanderHum = "wanderMove.m4a";
 
 }  // namespace
 
-WanderStreet::WanderStreet() : GroupedStreet(kHum) {}
+WanderStreet::WanderStreet() : GroupedStreet(kWanderHum) {}
 
 void WanderStreet::createStreet(int newKind, int y) {
     int round = store->getRound();
-    createGroups(newKind, y,
-                 round <= kLastScoredRound ? kRoundFactor * round + kRoundPoints : kTopPoints);
+    createGroups(newKind, y, street::rowPoints(kStreetWander, round));
 }
 
 eng::Rect WanderStreet::stoneRect(const WanderNode& node) const {

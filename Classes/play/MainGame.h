@@ -42,6 +42,8 @@ class MainGame : public eng::Layer {
     static constexpr float kShuttleScreenX = 240;
     static constexpr float kShuttleScreenY = 144;
     static constexpr int kCell = 32;
+    // The screen shakes one step every 0.07 s.
+    static constexpr float kShakeInterval = 0.07f;
     // The round ends this far above its start create height (the first multiple of a cell whose
     // previous one reaches 3000).
     static constexpr int kRoundSpan = 3040;

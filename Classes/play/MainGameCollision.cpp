@@ -78,8 +78,6 @@ constexpr const char* kLifeUpSound = "lifeUp.m4a";
 // The Super sprite made when Super ends sits higher than the first one, level with the HUD.
 constexpr int kRenewedSuperEffectZ = 200;
 
-constexpr float kShakeInterval = 0.07f;
-
 // Frames of one row of equal cells, from the left edge of `file`.
 eng::Ptr<eng::Animation> stripAnimation(const char* file, float width, float height, int frames,
                                         float delay) {
@@ -139,7 +137,7 @@ void forEachStreet(MainGame& game, void (StreetParent::*hook)()) {
 
 void startShake(MainGame& game) {
     game.shakeStep = 0;
-    game.schedule(&MainGame::shakeScreen, kShakeInterval);
+    game.schedule(&MainGame::shakeScreen, MainGame::kShakeInterval);
 }
 
 // Lives left after a hit of `code`, with its animation on the hit effect and the look changed

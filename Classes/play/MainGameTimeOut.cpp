@@ -18,8 +18,6 @@ constexpr float kCatchBelow = 108;       // a drill closer than this catches the
 // A street whose row is at most this far above the drill line has been swallowed.
 constexpr int kSwallowAbove = 89;
 
-constexpr float kShakeInterval = 0.07f;
-
 // Offsets of the field for the shake's steps 0 to 9; step 10 puts it back.
 constexpr std::array<eng::Vec2, 10> kShakeOffsets{{
     {-4.5f, 4.5f},
