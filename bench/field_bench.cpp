@@ -22,6 +22,8 @@
 #include "field/StreetDescription.h"
 #include "field/StreetParent.h"
 #include "field/TimeLimit.h"
+#include "screens/BackAsteroid.h"
+#include "ship/Pod.h"
 
 namespace {
 

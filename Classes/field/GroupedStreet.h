@@ -8,6 +8,7 @@
 #include "engine/geometry.h"
 #include "field/StreetDescription.h"
 #include "field/StreetParent.h"
+#include "ship/Pod.h"
 
 // A row cut into groups of five cells, endless sideways: groups are added ahead of the shuttle and
 // dropped behind it as it moves left or right, a looping hum plays while the shuttle is within two

@@ -5,6 +5,7 @@
 #include "app/DBClass.h"
 #include "app/TestProgramFunc.h"
 #include "field/StreetDescription.h"
+#include "ship/Pod.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "field/TeleportStreet.h"
+#include "ship/Pod.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,5 @@
 #include "field/WanderStreet.h"
+#include "ship/Pod.h"
 
 namespace {
 

@@ -15,7 +15,9 @@
 #include "play/GetPoint.h"
 #include "play/PlayUI.h"
 #include "play/ShuttleMove.h"
+#include "screens/BackAsteroid.h"
 #include "screens/SpaceStation.h"
+#include "ship/Pod.h"
 #include "widgets/ExitQuestion.h"
 
 namespace {

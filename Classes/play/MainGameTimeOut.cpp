@@ -7,6 +7,7 @@
 #include "online/JNIBridge.h"
 #include "play/MainGame.h"
 #include "play/PlayUI.h"
+#include "ship/Pod.h"
 
 namespace {
 

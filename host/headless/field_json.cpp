@@ -7,6 +7,7 @@
 #include "field/StreetDescription.h"
 #include "field/TimeLimit.h"
 #include "json.h"
+#include "screens/BackAsteroid.h"
 
 namespace headless {
 namespace {

@@ -12,6 +12,8 @@
 #include "engine_fixture.h"
 #include "field/BackIMGs.h"
 #include "field/StreetParent.h"
+#include "screens/BackAsteroid.h"
+#include "ship/Pod.h"
 #include "street_helpers.h"
 
 namespace field_test {

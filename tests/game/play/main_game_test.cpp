@@ -16,6 +16,7 @@
 #include "main_game_fixture.h"
 #include "play/PlayUI.h"
 #include "screens/SpaceStation.h"
+#include "ship/Pod.h"
 #include "ship/ShuttleParent.h"
 #include "widgets/MyAlert.h"
 
