@@ -51,7 +51,7 @@ class GroupedStreet : public StreetParent {
         if (row < py - street::kIdleDepth) return;
         for (const auto& node : nodes) {
             if (!node->detached && row < py - street::kSleepDepth) {
-                sleepGroup(*node);
+                stopGroup(*node);
                 removeChild(node.get(), true);
                 node->detached = true;
             } else if (node->detached && row > py - street::kWakeDepth) {
@@ -75,6 +75,14 @@ class GroupedStreet : public StreetParent {
         for (const auto& node : nodes)
             if (shuttle.intersects(hitRect(*node))) return kind;
         return 0;
+    }
+    // The pause stops every group's cycle; the resume starts those of the groups awake.
+    void pauseTimers() override {
+        for (const auto& node : nodes) stopGroup(*node);
+    }
+    void resumeTimers() override {
+        for (const auto& node : nodes)
+            if (!node->detached) startGroup(*node);
     }
     // The band and each group, with what the group's own kind adds.
     void describe(StreetDescription& into) const override {
@@ -142,8 +150,11 @@ class GroupedStreet : public StreetParent {
     }
 
     virtual void setUpGroup(Group& node, int index) = 0;
-    virtual void sleepGroup(Group& node) = 0;
-    virtual void wakeGroup(Group& node) = 0;
+    // A group's own cycle (a block's jumps, a stone's drift).
+    virtual void stopGroup(Group& node) = 0;
+    virtual void startGroup(Group& node) = 0;
+    // A group back in the drawing tree after sleeping far below the shuttle.
+    virtual void wakeGroup(Group& node) { startGroup(node); }
     // The group's hazard in field coordinates.
     virtual eng::Rect hitRect(const Group& node) const = 0;
     virtual void describeGroup(const Group& node, StreetDescription& into) const = 0;

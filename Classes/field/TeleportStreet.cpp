@@ -29,15 +29,6 @@ eng::Rect TeleportStreet::blockRect(const TeleportNode& node) const {
     return {x, y, kCell * sx, kCell * sy};
 }
 
-void TeleportStreet::pauseTimers() {
-    for (TeleportNode* node : nodes) node->stopTelpo();
-}
-
-void TeleportStreet::resumeTimers() {
-    for (TeleportNode* node : nodes)
-        if (!node->detached) node->startTelpo();
-}
-
 void TeleportStreet::describeGroup(const TeleportNode& node, StreetDescription& into) const {
     into.keep("telpoTimer", node.telpoTimer)
         .keep("beaconCell", node.beaconCell)

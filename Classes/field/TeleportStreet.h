@@ -15,13 +15,11 @@ class TeleportStreet : public GroupedStreet<TeleportNode> {
     void addTeleportNode(int index) { addGroup(index); }
     // The cell of a group's block in field coordinates.
     eng::Rect blockRect(const TeleportNode& node) const;
-    void pauseTimers() override;
-    void resumeTimers() override;
 
   protected:
     void setUpGroup(TeleportNode& node, int index) override;
-    void sleepGroup(TeleportNode& node) override { node.stopTelpo(); }
-    void wakeGroup(TeleportNode& node) override { node.startTelpo(); }
+    void stopGroup(TeleportNode& node) override { node.stopTelpo(); }
+    void startGroup(TeleportNode& node) override { node.startTelpo(); }
     eng::Rect hitRect(const TeleportNode& node) const override { return blockRect(node); }
     void describeGroup(const TeleportNode& node, StreetDescription& into) const override;
 };

@@ -20,15 +20,6 @@ eng::Rect WanderStreet::stoneRect(const WanderNode& node) const {
     return geometry->mercyJudge(box, kHitMargin);
 }
 
-void WanderStreet::pauseTimers() {
-    for (WanderNode* node : nodes) node->stopWandering();
-}
-
-void WanderStreet::resumeTimers() {
-    for (WanderNode* node : nodes)
-        if (!node->detached) node->startWandering();
-}
-
 void WanderStreet::describeGroup(const WanderNode& node, StreetDescription& into) const {
     into.keep("stoneX", node.stoneX)
         .keep("direction", node.direction)

@@ -15,14 +15,13 @@ class WanderStreet : public GroupedStreet<WanderNode> {
     void addWanderNode(int index) { addGroup(index); }
     // The stone's hit box in field coordinates: the upper right 20 x 20 of its cell-sized box.
     eng::Rect stoneRect(const WanderNode& node) const;
-    void pauseTimers() override;
-    void resumeTimers() override;
 
   protected:
     void setUpGroup(WanderNode& node, int index) override {
         node.createWanderNode(kGroupCells, index);
     }
-    void sleepGroup(WanderNode& node) override { node.stopWandering(); }
+    void stopGroup(WanderNode& node) override { node.stopWandering(); }
+    void startGroup(WanderNode& node) override { node.startWandering(); }
     void wakeGroup(WanderNode& node) override {
         // Leaving the tree with cleanup stopped the stone's animation.
         node.runStoneAnimation();
