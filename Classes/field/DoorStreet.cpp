@@ -122,7 +122,9 @@ void DoorStreet::stopCheckScreenOut() {
 void DoorStreet::describe(StreetDescription& into) const {
     StreetDescription::List cells;
     for (const auto& [key, brick] : bricks)
-        cells.push_back(StreetDescription().show("home", brick->homePosition));
+        cells.push_back(StreetDescription()
+                            .show("home", brick->homePosition)
+                            .show("detached", brick->detached));
     into.keep("doorWidth", doorWidth)
         .keep("wallWidth", wallWidth)
         .keep("doorPhase", doorPhase)
