@@ -1,5 +1,7 @@
 // Long recorded runs: the same seed and script must print the very dumps they printed when they
-// were recorded, byte for byte, whatever is restructured in between.
+// were recorded, byte for byte, whatever is restructured in between. A change that is meant to
+// change what the runner prints records them anew, in tests/headless/dumps for each NAME:
+//   ../../../build/host/headless/tumbleport-headless NAME.script > NAME.dumps
 #include <gtest/gtest.h>
 
 #include <fstream>
