@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -12,13 +11,15 @@
 // street's own order. Kept entries are the street's state; shown entries are what its sprites
 // show at the moment (where a jaw or a scanner is, how far a glow has grown), which only the
 // autopilot reads, the way a player sees them. A list entry holds the street's obstacles or
-// groups, each described the same way.
+// groups, each described the same way. A description is read at once: its names are literals
+// and its texts point into the street, so that the autopilot's description of every frame
+// costs no copies.
 class StreetDescription {
   public:
     using List = std::vector<StreetDescription>;
-    using Value = std::variant<bool, int, double, eng::Vec2, eng::Rect, std::string, List>;
+    using Value = std::variant<bool, int, double, eng::Vec2, eng::Rect, std::string_view, List>;
     struct Entry {
-        std::string_view name;  // a literal: descriptions are made every frame
+        std::string_view name;
         Value value;
         bool kept = true;
     };

@@ -36,7 +36,7 @@ std::string valueJson(const StreetDescription::Value& value) {
             return "[" + jsonNumber(r.origin.x) + "," + jsonNumber(r.origin.y) + "," +
                    jsonNumber(r.size.width) + "," + jsonNumber(r.size.height) + "]";
         }
-        std::string operator()(const std::string& text) const { return jsonString(text); }
+        std::string operator()(std::string_view text) const { return jsonString(text); }
         std::string operator()(const StreetDescription::List& parts) const {
             return array(parts, [](const StreetDescription& part) { return describedJson(part); });
         }
