@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "app/GameApplication.h"
+#include "GameApplication.h"
 #include "app/MyLocal.h"
 
 namespace desktop {

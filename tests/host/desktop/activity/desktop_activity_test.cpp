@@ -7,8 +7,8 @@
 #include <fstream>
 #include <thread>
 
+#include "GameApplication.h"
 #include "app/DBClass.h"
-#include "app/GameApplication.h"
 #include "engine/bitmap_font.h"
 #include "engine/director.h"
 #include "engine/log.h"
