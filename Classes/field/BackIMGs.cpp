@@ -322,7 +322,9 @@ void BackIMGs::settleMove() {
     // cannot hold every frame's step exactly, and a whole unit off would miss every row's key
     // from then on (the station's too), so the move ends on the nearest corner.
     auto corner = [](float v, float origin) {
-        return origin + std::round((v - origin) / kCell) * kCell;
+        float whole = std::round(v);
+        float nearest = origin + std::round((v - origin) / kCell) * kCell;
+        return whole == nearest ? whole : nearest;  // the whole unit keeps its sign of zero
     };
     pod.position = {corner(pod.position.x, 0),
                     corner(pod.position.y, static_cast<float>(initialCreateHeight))};
