@@ -25,6 +25,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr size_t kMaxBody = 64 * 1024;
+
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
         .count();
@@ -114,8 +116,10 @@ struct Conn {
     bool cutOff = false;  // by the reaper, under the registry's lock
     int requests = 0;
 
-    bool active = false;   // a request line has arrived
-    bool started = false;  // its head has arrived and it is being answered
+    bool active = false;      // a request line has arrived
+    bool started = false;     // its head has arrived
+    bool dispatched = false;  // all of it has arrived and it is being answered
+    size_t bodyBytes = 0;
     std::string target;
     std::string routeName;
     Clock::time_point begin;
@@ -207,24 +211,32 @@ void HttpFront::Impl::complete(const std::shared_ptr<Pending>& pending, HttpResp
 
 MHD_Result HttpFront::Impl::handle(MHD_Connection* connection, Conn& c, const char* url,
                                    const char* method, size_t* uploadSize) {
-    if (c.started) {
-        if (c.pending) {
-            HttpResponse res;
-            {
-                std::lock_guard lock(resumeMutex);
-                if (!c.pending->resumed) return MHD_YES;
-                res = std::move(c.pending->response);
-            }
-            c.pending.reset();
-            return queue(connection, c, res);
-        }
-        *uploadSize = 0;  // a body nobody asked for
+    // The library calls once the head has arrived, then with each piece of a body, then once
+    // more with none: an answer queued before that last call would close the connection.
+    if (!c.started) {
+        c.started = true;
+        c.begin = Clock::now();
+        ++inFlight;
         return MHD_YES;
     }
-    c.started = true;
+    if (*uploadSize) {
+        c.bodyBytes += *uploadSize;
+        *uploadSize = 0;  // a body no path reads; a large one ends the connection
+        return c.bodyBytes <= kMaxBody ? MHD_YES : MHD_NO;
+    }
+    if (c.dispatched) {
+        if (!c.pending) return MHD_YES;
+        HttpResponse res;
+        {
+            std::lock_guard lock(resumeMutex);
+            if (!c.pending->resumed) return MHD_YES;
+            res = std::move(c.pending->response);
+        }
+        c.pending.reset();
+        return queue(connection, c, res);
+    }
+    c.dispatched = true;
     c.awaitingHead = false;
-    c.begin = Clock::now();
-    ++inFlight;
 
     HttpRequest req;
     req.method = method;
@@ -295,7 +307,8 @@ void HttpFront::Impl::finished(Conn& c) {
                      std::to_string(int64_t(seconds * 1e6)) + "us");
         }
     }
-    c.active = c.started = false;
+    c.active = c.started = c.dispatched = false;
+    c.bodyBytes = 0;
     c.status = 0;
     c.pending.reset();
     c.target.clear();

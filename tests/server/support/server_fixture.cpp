@@ -19,6 +19,7 @@ void ServerFixture::SetUp() {
         std::lock_guard lock(logMutex_);
         log_.push_back(line);
     };
+    configure(config_);
     std::string error;
     server_ = tpserver::ScoreServer::open(config_, &error);
     ASSERT_TRUE(server_) << error;
