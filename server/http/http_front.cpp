@@ -121,6 +121,7 @@ struct Conn {
     bool dispatched = false;  // all of it has arrived and it is being answered
     size_t bodyBytes = 0;
     std::string target;
+    std::string path;  // percent-decoded
     std::string routeName;
     Clock::time_point begin;
     int status = 0;  // of the answer queued, 0 for none
@@ -237,6 +238,7 @@ MHD_Result HttpFront::Impl::handle(MHD_Connection* connection, Conn& c, const ch
     }
     c.dispatched = true;
     c.awaitingHead = false;
+    c.path = url;
 
     HttpRequest req;
     req.method = method;
@@ -301,9 +303,7 @@ void HttpFront::Impl::finished(Conn& c) {
             double seconds = std::chrono::duration<double>(Clock::now() - c.begin).count();
             metrics.request(c.routeName, c.status, seconds);
             // The path only, made safe to show: the query holds the enciphered command.
-            std::string_view path = c.target;
-            path = path.substr(0, path.find('?'));
-            log.push(timestamp() + " " + logSafe(path) + " " + std::to_string(c.status) + " " +
+            log.push(timestamp() + " " + logSafe(c.path) + " " + std::to_string(c.status) + " " +
                      std::to_string(int64_t(seconds * 1e6)) + "us");
         }
     }
@@ -312,6 +312,7 @@ void HttpFront::Impl::finished(Conn& c) {
     c.status = 0;
     c.pending.reset();
     c.target.clear();
+    c.path.clear();
     c.sinceMs = nowMs();
     c.awaitingHead = true;
 }
