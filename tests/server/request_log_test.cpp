@@ -1,4 +1,5 @@
 // The request log: one line per request, safe to show, and never a brake on the server.
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <regex>
@@ -30,15 +31,18 @@ TEST_F(RequestLog, PathsAreLoggedOnOneLineWithControlBytesEscaped) {
     for (int i = 0; i < 200 && (lines = logLines()).size() < std::size(cases); ++i)
         std::this_thread::sleep_for(5ms);
     ASSERT_EQ(lines.size(), std::size(cases));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Case& c = cases[i];
-        EXPECT_EQ(lines[i].find('\n'), std::string::npos) << c.name;
-        EXPECT_EQ(lines[i].find('\x1b'), std::string::npos) << c.name;
+    // Lines come in the order the answers finished, which need not be the order sent.
+    std::vector<std::string> logged;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
         std::regex shape(R"(\S+Z (\S+) 404 \d+us)");
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(lines[i], m, shape)) << lines[i];
-        EXPECT_EQ(m[1].str(), c.logged) << c.name;
+        ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
+        logged.push_back(m[1].str());
     }
+    for (const Case& c : cases)
+        EXPECT_NE(std::find(logged.begin(), logged.end(), c.logged), logged.end()) << c.name;
 }
 
 // A log reader that stops reading: the sink blocks until the test lets it go.
