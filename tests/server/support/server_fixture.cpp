@@ -25,6 +25,8 @@ void ServerFixture::SetUp() {
     ASSERT_TRUE(server_) << error;
     server_->start();
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+    // One connection for the test's requests, so each is logged and counted before the next.
+    client_->set_keep_alive(true);
 }
 
 void ServerFixture::TearDown() {
