@@ -14,7 +14,8 @@ const char* serverUsage() {
            "  --db PATH           SQLite database file (default tumbleport.db)\n"
            "  --postgres CONNINFO PostgreSQL connection string, instead of the file\n"
            "  --key KEY           cipher key, 8 capital letters (default: the shared setting,\n"
-           "                      which TUMBLEPORT_CIPHER_KEY may change)\n";
+           "                      which TUMBLEPORT_CIPHER_KEY may change)\n"
+           "  --version           print the version and quit\n";
 }
 
 ParsedServerOptions parseServerOptions(const std::vector<std::string>& args) {
@@ -26,6 +27,10 @@ ParsedServerOptions parseServerOptions(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             parsed.help = true;
+            return parsed;
+        }
+        if (arg == "--version") {
+            parsed.version = true;
             return parsed;
         }
         bool takesValue = arg == "--listen" || arg == "--port" || arg == "--db" ||

@@ -11,6 +11,7 @@ struct ParsedServerOptions {
     ServerConfig config;
     std::string error;  // names the bad option or value
     bool help = false;
+    bool version = false;
 };
 
 // tumbleport-server [--listen ADDR] [--port N] [--db PATH | --postgres CONNINFO] [--key KEY]

@@ -20,6 +20,7 @@
 #include "online/ServerSettings.h"
 #include "options.h"
 #include "preview/field_preview.h"
+#include "project_version.h"
 #include "session_recorder.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
         desktop::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
         std::cout << desktop::usageText();
+        return 0;
+    }
+    if (parsed.version) {
+        std::cout << "tumbleport " TP_VERSION_TEXT "\n";
         return 0;
     }
     if (!parsed.error.empty()) {
