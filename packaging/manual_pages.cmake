@@ -1,5 +1,5 @@
-# Manual pages made from each program's --help and --version by help2man at build time, so they
-# never drift from the programs. Not in the sanitizer and fuzzing trees, which install nothing.
+# Manual pages made from each program's --help by help2man at build time, so they never drift
+# from the programs. They name the project's version alone: a commit would not fit their footer. Not in the sanitizer and fuzzing trees, which install nothing.
 find_program(HELP2MAN help2man)
 if(NOT HELP2MAN OR TP_SANITIZE OR TP_FUZZ)
   if(NOT HELP2MAN)
@@ -16,7 +16,8 @@ function(tp_manual_page target section component description)
     OUTPUT "${page}.gz"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/man"
     COMMAND ${HELP2MAN} --no-info --no-discard-stderr --section=${section} --name=${description}
-            --include=${include} --output=${page} $<TARGET_FILE:${target}>
+            --version-string=${PROJECT_VERSION} --include=${include} --output=${page}
+            $<TARGET_FILE:${target}>
     COMMAND gzip -9nf "${page}"
     DEPENDS ${target} "${include}"
     COMMENT "Manual page ${target}(${section})"
