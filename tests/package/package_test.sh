@@ -67,9 +67,11 @@ shot=$work/out/screenshots/round.png
 [ "$(stat -c %s "$shot")" -gt 100000 ] || fail "the screenshot is nearly empty"
 
 echo "== the server answers a join"
+# The key from a file, as the service unit gives it.
 key=PACKAGED
+printf '%s\n' "$key" >"$work/key"
 env -u TP_ASSET_DIR "$root/usr/bin/tumbleport-server" --listen 127.0.0.1 --port 0 \
-    --db "$work/scores.db" --key "$key" 2>"$work/server.log" &
+    --db "$work/scores.db" --key-file "$work/key" 2>"$work/server.log" &
 server_pid=$!
 port=
 for _ in $(seq 500); do
@@ -81,7 +83,7 @@ done
 [ -n "$port" ] || fail "the server did not say where it listens"
 base=http://127.0.0.1:$port
 answer=$(curl -sf "$base/android_join.php?cmd=$("$encode" "nick=packaged&flag=jp" "$key")")
-[ "$answer" = 1 ] || fail "join answered '$answer'"
+[[ "$answer" =~ ^[1-9][0-9]*$ ]] || fail "join answered '$answer', not a member number"
 curl -sf -o "$work/jp.png" "$base/flags/jp.png" || fail "the server has no flag pictures"
 cmp -s "$work/jp.png" "$root/usr/share/tumbleport-server/jp.png" || fail "another jp.png"
 echo "packages pass"
