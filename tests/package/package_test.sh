@@ -66,12 +66,19 @@ shot=$work/out/screenshots/round.png
 [ "$(od -An -tx1 -j16 -N8 "$shot" | tr -d ' \n')" = 000003c000000280 ] || fail "not 960 x 640"
 [ "$(stat -c %s "$shot")" -gt 100000 ] || fail "the screenshot is nearly empty"
 
-echo "== the server answers a join"
-# The key from a file, as the service unit gives it.
+echo "== the server, started as the service unit starts it, answers a join"
+# The unit's command, with the unpacked program, its credentials folder (%d, which holds the key
+# file), its state folder and a free port in place of the service's.
 key=PACKAGED
 printf '%s\n' "$key" >"$work/key"
-env -u TP_ASSET_DIR "$root/usr/bin/tumbleport-server" --listen 127.0.0.1 --port 0 \
-    --db "$work/scores.db" --key-file "$work/key" 2>"$work/server.log" &
+mkdir -p "$work/state"
+command=$(sed -n 's/^ExecStart=//p' "$root/usr/lib/systemd/system/tumbleport-server.service")
+command=${command//\/usr\//$root/usr/}
+command=${command//%d/$work}
+command=${command//\/var\/lib\/tumbleport/$work/state}
+command=${command//--port 8765/--port 0}
+read -ra server_command <<<"$command"
+env -u TP_ASSET_DIR "${server_command[@]}" 2>"$work/server.log" &
 server_pid=$!
 port=
 for _ in $(seq 500); do
@@ -84,6 +91,7 @@ done
 base=http://127.0.0.1:$port
 answer=$(curl -sf "$base/android_join.php?cmd=$("$encode" "nick=packaged&flag=jp" "$key")")
 [[ "$answer" =~ ^[1-9][0-9]*$ ]] || fail "join answered '$answer', not a member number"
+[ -f "$work/state/tumbleport.db" ] || fail "the database is not in the state folder"
 curl -sf -o "$work/jp.png" "$base/flags/jp.png" || fail "the server has no flag pictures"
 cmp -s "$work/jp.png" "$root/usr/share/tumbleport-server/jp.png" || fail "another jp.png"
 echo "packages pass"
