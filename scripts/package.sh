@@ -15,20 +15,22 @@ while [ $# -gt 0 ]; do
         --build) build=$2; shift 2 ;;
         --out) out=$2; shift 2 ;;
         --no-build) do_build=0; shift ;;
-        -h|--help) sed -n '2,6s/^# \{0,1\}//p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,7s/^# \{0,1\}//p' "$0"; exit 0 ;;
         *) echo "package.sh: unknown option $1" >&2; exit 2 ;;
     esac
 done
-cd "$root"
+# Folders given relative to where the script was called from.
+[[ $build = /* ]] || build=$PWD/$build
+[ -z "$out" ] || [[ $out = /* ]] || out=$PWD/$out
 [ -n "$out" ] || out=$build/packages
+cd "$root"
 if [ $do_build = 1 ]; then
     scripts/setup.sh
     # The tree and options of scripts/test.sh, so CI builds nothing twice.
     scripts/build.sh "$build" -DTP_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 fi
-build=$(cd "$build" && pwd)
+[ -f "$build/CPackConfig.cmake" ] || { echo "package.sh: $build is not a configured tree" >&2; exit 1; }
 mkdir -p "$out"
-out=$(cd "$out" && pwd)
 rm -f "$out"/*.deb
 
 echo "== cpack" >&2
