@@ -14,6 +14,7 @@ packages=(
     libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev
     libgl1-mesa-dri libglx-mesa0 libegl-mesa0 xvfb xauth xdotool
     clang clang-14 libclang-rt-14-dev
+    dpkg-dev help2man lintian desktop-file-utils appstream systemd curl
 )
 
 missing=()

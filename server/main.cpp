@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "score_server.h"
+#include "project_version.h"
 #include "server_options.h"
 
 namespace {
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
         tpserver::parseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
         std::cout << tpserver::serverUsage();
+        return 0;
+    }
+    if (parsed.version) {
+        std::cout << "tumbleport-server " TP_VERSION_TEXT "\n";
         return 0;
     }
     if (parsed.error.empty()) tpserver::resolveKey(parsed, std::getenv("TUMBLEPORT_CIPHER_KEY"));

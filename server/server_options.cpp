@@ -34,7 +34,8 @@ const char* serverUsage() {
            "                      the process list\n"
            "  --web DIR           serve the web site in DIR besides the game's paths\n"
            "  --peer-limit N      connections one client address may hold, 0 for no limit\n"
-           "                      (default 64; behind a proxy every client is the proxy)\n";
+           "                      (default 64; behind a proxy every client is the proxy)\n"
+           "  --version           print the version and quit\n";
 }
 
 ParsedServerOptions parseServerOptions(const std::vector<std::string>& args) {
@@ -46,6 +47,10 @@ ParsedServerOptions parseServerOptions(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             parsed.help = true;
+            return parsed;
+        }
+        if (arg == "--version") {
+            parsed.version = true;
             return parsed;
         }
         bool takesValue = arg == "--listen" || arg == "--port" || arg == "--db" ||

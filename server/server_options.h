@@ -12,6 +12,7 @@ struct ParsedServerOptions {
     std::string keyFile;  // --key-file: read by resolveKey
     std::string error;    // names the bad option or value
     bool help = false;
+    bool version = false;
 };
 
 // tumbleport-server [--listen ADDR] [--port N] [--db PATH | --postgres CONNINFO]
