@@ -55,6 +55,7 @@ const char* usageText() {
            "                      frame rate once a second (F3 shows them on screen)\n"
            "  --first-frame-clock once the first frame is shown, print the monotonic clock on\n"
            "                      standard error as \"first frame: clock=SECONDS\"\n"
+           "  --version           print the version and quit\n"
            "keys: F11 or Alt+Enter fullscreen, F3 render statistics, Escape back,\n"
            "      arrows/WASD/keypad swipe\n";
 }
@@ -63,6 +64,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     ParsedOptions result;
     Options& o = result.options;
     cmdline::CommandLine line;
+    line.request("--version", result.version);
     for (auto [name, out] : {std::pair{"--mute", &o.mute},
                              {"--gles", &o.gles},
                              {"--stats", &o.stats},
@@ -138,8 +140,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         return result;
     };
     if (std::string why = line.parse(args); !why.empty()) return fail(why);
-    if (line.helpAsked()) {
-        result.help = true;
+    if (line.helpAsked() || result.version) {
+        result.help = line.helpAsked();
         return result;
     }
     if (o.previewRound && !o.startScene.empty())

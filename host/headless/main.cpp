@@ -17,6 +17,7 @@
 #include "engine/startup_clock.h"
 #include "engine/store.h"
 #include "game_host.h"
+#include "project_version.h"
 #include "runner.h"
 #include "save_problems.h"
 #include "script.h"
@@ -59,6 +60,7 @@ void printHelp() {
                  "                   with a score server of its own on loopback\n"
                  "  --rounds K       with --bot: stop after K rounds have ended (default 20); an\n"
                  "                   unlimited run also stops at its game over\n"
+                 "  --version        print the version and quit\n"
                  "script commands, one a line ('#' starts a comment):\n"
                  "  frames N, down|move|up|cancel ID X Y, swipe X Y DX DY, wheel X Y DX DY, back,\n"
                  "  text STRING, type ESCAPED, erase, compose ESCAPED, answer TEXT, answer-empty,\n"
@@ -113,7 +115,9 @@ int main(int argc, char** argv) {
     bool bot = false;
     long rounds = 20;
     std::vector<std::string> scripts;
+    bool version = false;
     cmdline::CommandLine line;
+    line.request("--version", version);
     line.flag("--first-frame-clock", firstFrameClock);
     line.flag("--bot", bot);
     line.arguments(scripts);
@@ -157,6 +161,10 @@ int main(int argc, char** argv) {
         return usage(why);
     if (line.helpAsked()) {
         printHelp();
+        return 0;
+    }
+    if (version) {
+        std::cout << kName << " " TP_VERSION_TEXT "\n";
         return 0;
     }
     if (scripts.size() > 1) return usage("only one script may be given");

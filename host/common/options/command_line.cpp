@@ -57,14 +57,26 @@ void CommandLine::arguments(std::vector<std::string>& out) {
     arguments_ = &out;
 }
 
+void CommandLine::request(const std::string& name, bool& out) {
+    requests_.emplace_back(name, &out);
+}
+
 void CommandLine::calledWhenNoOption(std::string what) {
     noOptionWord_ = std::move(what);
 }
 
 std::string CommandLine::parse(const std::vector<std::string>& args) {
-    help_ = std::any_of(args.begin(), args.end(),
-                        [](const std::string& a) { return a == "--help" || a == "-h"; });
-    if (help_) return {};
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            help_ = true;
+            return {};
+        }
+        for (auto& [name, out] : requests_)
+            if (arg == name) {
+                *out = true;
+                return {};
+            }
+    }
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 reads from the back
     try {
         parser_->app.parse(reversed);

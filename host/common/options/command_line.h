@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cmdline {
@@ -32,11 +33,14 @@ class CommandLine {
     void option(const std::string& name, int count, std::string missing, Reader read);
     // Arguments that are no option go to `out` in order; without this they are faults.
     void arguments(std::vector<std::string>& out);
+    // An option that asks for something other than a run, such as "--version": where it stands,
+    // as where --help stands, nothing else is read.
+    void request(const std::string& name, bool& out);
     // What a non-option argument is called in its fault (default "unknown option").
     void calledWhenNoOption(std::string what);
 
     // Reads `args` (without the program's name); empty, or the first fault. --help or -h anywhere
-    // asks for the usage: then nothing else is read.
+    // asks for the usage: then nothing else is read (the first of it and the requests counts).
     std::string parse(const std::vector<std::string>& args);
     bool helpAsked() const { return help_; }
 
@@ -46,6 +50,7 @@ class CommandLine {
     std::string context_;
     std::string noOptionWord_ = "unknown option";
     std::vector<std::string>* arguments_ = nullptr;
+    std::vector<std::pair<std::string, bool*>> requests_;
     bool help_ = false;
 };
 
