@@ -7,6 +7,7 @@
 #include <utf8proc.h>
 
 #include "json_string.h"
+#include "markup_escape.h"
 #include "online/AnswerParser.h"
 #include "storage/nickname_key.h"
 
@@ -65,7 +66,8 @@ bool isVisibleName(const std::string& nick) {
     auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(nick.data());
     for (utf8proc_ssize_t i = 0; i < utf8proc_ssize_t(nick.size());) {
         utf8proc_int32_t c = 0;
-        utf8proc_ssize_t length = utf8proc_iterate(bytes + i, utf8proc_ssize_t(nick.size()) - i, &c);
+        utf8proc_ssize_t length =
+            utf8proc_iterate(bytes + i, utf8proc_ssize_t(nick.size()) - i, &c);
         if (length <= 0 || isInvisible(c)) return false;
         visible = visible || !isBlank(c);
         i += length;
@@ -79,7 +81,7 @@ std::string flagCell(const std::string& flag) {
 }
 
 std::string nickText(const std::string& nick) {
-    return nick.empty() ? "<i>no name</i>" : htmlEscape(nick);
+    return nick.empty() ? "<i>no name</i>" : tpmarkup::escapeMarkup(nick);
 }
 
 const char* const kStyle =
@@ -135,32 +137,6 @@ bool isFlagCode(std::string_view code) {
            std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-std::string htmlEscape(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string homePage() {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>tumbleport-server</title>"
            "</head>\n<body>\n<h1>tumbleport-server</h1>\n"
@@ -204,8 +180,8 @@ std::string stationJson(int32_t station, const StationPlace& counts,
                        ",\"readyUser\":" + std::to_string(counts.readyUser) + ",\"ranking\":[";
     for (size_t i = 0; i < rows.size(); ++i) {
         json += (i ? "," : "") + std::string("{\"rank\":") + std::to_string(rows[i].rank) +
-                ",\"nick\":" + tpjson::jsonString(rows[i].nick) + ",\"flag\":" +
-                tpjson::jsonString(rows[i].flag) + "}";
+                ",\"nick\":" + tpjson::jsonString(rows[i].nick) +
+                ",\"flag\":" + tpjson::jsonString(rows[i].flag) + "}";
     }
     return json + "]}\n";
 }
@@ -214,8 +190,9 @@ std::string unlimitedJson(const std::vector<ScoreRow>& rows) {
     std::string json = "{\"ranking\":[";
     for (size_t i = 0; i < rows.size(); ++i) {
         json += (i ? "," : "") + std::string("{\"rank\":") + std::to_string(rows[i].rank) +
-                ",\"nick\":" + tpjson::jsonString(rows[i].nick) + ",\"flag\":" +
-                tpjson::jsonString(rows[i].flag) + ",\"score\":" + std::to_string(rows[i].score) +
+                ",\"nick\":" + tpjson::jsonString(rows[i].nick) +
+                ",\"flag\":" + tpjson::jsonString(rows[i].flag) +
+                ",\"score\":" + std::to_string(rows[i].score) +
                 ",\"round\":" + std::to_string(rows[i].round) + "}";
     }
     return json + "]}\n";
