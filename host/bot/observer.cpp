@@ -488,7 +488,7 @@ void Observer::recallHidden() {
     for (const auto& [row, kind] : w.rows) {
         if (kind != kRowSpeed) continue;
         bool known = std::any_of(w.meteors.begin(), w.meteors.end(),
-                                 [row](const Meteor& m) { return m.row == row; });
+                                 [row = row](const Meteor& m) { return m.row == row; });
         if (known) continue;
         Beam anytime;
         anytime.row = row;

@@ -1,0 +1,57 @@
+#include "scripted_run.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/MyLocal.h"
+#include "engine/log.h"
+#include "engine/store.h"
+#include "game_host.h"
+#include "runner.h"
+#include "script.h"
+#include "temporary_folder.h"
+
+namespace web {
+
+ScriptedResult runScript(const PageOptions& page) {
+    ScriptedResult result;
+    std::ifstream file(page.scriptFile);
+    if (!file) return {{}, "cannot read " + page.scriptName};
+    headless::ParseResult script = headless::parseScript(file);
+    if (!script.error.empty()) return {{}, page.scriptName + ": " + script.error};
+
+    // The page's parameters win over the script's header, as the runner's options do.
+    headless::GameOptions options;
+    const headless::ScriptHeader& header = script.header;
+    options.seed = page.seed ? page.seed : header.seed;
+    if (!header.language.empty())
+        options.language = MyLocal::holdsLanguage(header.language) ? header.language : "en";
+    options.startScene = page.startScene.empty() ? header.startScene : page.startScene;
+    if (std::string why = headless::GameHost::checkStartScene(options.startScene);
+        !options.startScene.empty() && !why.empty())
+        return {{}, page.scriptName + ": start: " + why};
+    options.mode = page.mode ? page.mode : header.mode;
+    options.round = page.round ? page.round : header.round;
+    options.presets = header.presets;
+    options.serverUrl = page.serverUrl;
+
+    // A scripted run never touches the player's saved progress.
+    headless::TemporaryFolder data("tumbleport-");
+    if (data.path().empty()) return {{}, "cannot make a temporary data folder"};
+    options.dataDir = data.path();
+
+    eng::log::setEcho(false);
+    std::ostringstream out;
+    {
+        headless::Runner runner;
+        headless::GameHost game(options);
+        game.addTo(runner);
+        runner.run(script.commands, out);
+    }
+    eng::KeyValueStore::instance().close();
+    result.dumps = out.str();
+    return result;
+}
+
+}  // namespace web
