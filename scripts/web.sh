@@ -36,7 +36,7 @@ if [ ! -f build-web/cmake/CMakeCache.txt ]; then
         -DTP_ASSET_PACK="$root/build/assets" -DTP_WEB_SITE="$root/build-web/site" >&2
 fi
 PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig cmake --build build-web/cmake --parallel "$(nproc)" \
-    --target tumbleport-web >&2
+    --target web_site >&2
 # Compressed copies beside the big files, for browsers that accept them.
 for f in build-web/site/*.js build-web/site/*.wasm build-web/site/*.data build-web/site/*.html; do
     [ "$f" -nt "$f.gz" ] && gzip -9 -k -f -n "$f"

@@ -286,6 +286,6 @@ mergeInto(LibraryManager.library, {
   },
 
   tp_js_page_event: function(kind, text) {
-    if (Module.onTumbleportEvent) Module.onTumbleportEvent(kind, UTF8ToString(text));
+    if (Module.onTumbleportEvent) Module.onTumbleportEvent(UTF8ToString(kind), UTF8ToString(text));
   },
 });
