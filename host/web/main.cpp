@@ -4,6 +4,7 @@
 // plays on the page's canvas at the browser's animation frames.
 #include <emscripten/html5.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ __attribute__((used)) void tp_web_compose(const char* text) {
 }
 __attribute__((used)) void tp_web_erase() {
     eng::Ime::instance().deleteBackward();
+}
+// The running game's state dump; the page frees it.
+__attribute__((used)) char* tp_web_state() {
+    return g_app ? strdup(g_app->stateJson().c_str()) : nullptr;
 }
 __attribute__((used)) void tp_web_back() {
     if (g_app) eng::Director::instance().keypadDispatcher().dispatchBack();

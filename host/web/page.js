@@ -27,12 +27,22 @@
 
   var events = {
     started: function() { message.hidden = true; },
+    'first-frame': function() { window.tumbleportFirstFrame = performance.now(); },
     dumps: function(text) { document.getElementById('tumbleport-dumps').textContent = text; },
     done: function() { document.title = 'tumbleport: done'; },
     error: fail,
     closed: function() {
       document.getElementById('canvas').hidden = true;
-      document.getElementById('tumbleport-fullscreen').hidden = true;
+      // The running game's state dump as an object (for tests and bug reports), or null.
+  window.tumbleportState = function() {
+    var p = Module._tp_web_state();
+    if (!p) return null;
+    var text = Module.UTF8ToString(p);
+    Module._free(p);
+    return JSON.parse(text);
+  };
+
+  document.getElementById('tumbleport-fullscreen').hidden = true;
       message.textContent = 'The game has ended. Reload the page to play again.';
       message.hidden = false;
     },
@@ -75,6 +85,15 @@
       }
       Module.callMain(args);
     },
+  };
+
+  // The running game's state dump as an object (for tests and bug reports), or null.
+  window.tumbleportState = function() {
+    var p = Module._tp_web_state();
+    if (!p) return null;
+    var text = Module.UTF8ToString(p);
+    Module._free(p);
+    return JSON.parse(text);
   };
 
   document.getElementById('tumbleport-fullscreen').addEventListener('click', function() {

@@ -123,6 +123,8 @@ bool WebApp::start() {
     game_ = std::make_unique<GameApplication>();
     game_->applicationDidFinishLaunching();
     if (options_.bot) autopilot_ = std::make_unique<bot::Autopilot>();
+    sections_ = headless::gameSections({[] { return std::string("[]"); },
+                                        [](int32_t) { return std::nullopt; }});
     return true;
 }
 
@@ -200,8 +202,15 @@ bool WebApp::frame(double millis) {
         return false;
     }
     placeTextInput();
-    if (!contextLost_ && !hidden_) director.drawScene();
+    if (!contextLost_ && !hidden_) {
+        director.drawScene();
+        if (!std::exchange(drawnOnce_, true)) tp_js_page_event("first-frame", "");
+    }
     return true;
+}
+
+std::string WebApp::stateJson() const {
+    return headless::dumpJson(long(eng::Director::instance().frameCount()), sections_);
 }
 
 }  // namespace web

@@ -4,6 +4,7 @@
 
 #include "engine/gl_renderer.h"
 #include "frame_clock.h"
+#include "game_sections.h"
 #include "page_options.h"
 #include "store_sync.h"
 #include "web_activity.h"
@@ -32,6 +33,9 @@ class WebApp {
     bool start();
     // One animation frame at `millis` (the page's clock); false once the game has ended.
     bool frame(double millis);
+    // The state dump of the running game, as the runner writes it (for tests and bug reports;
+    // its "java" section is empty: the page's activity keeps no record of its calls).
+    std::string stateJson() const;
 
   private:
     bool openGl();
@@ -52,6 +56,8 @@ class WebApp {
     double pixelRatio_ = 0;
     bool hidden_ = false;
     bool contextLost_ = false;
+    bool drawnOnce_ = false;
+    std::vector<headless::Section> sections_;
 };
 
 }  // namespace web

@@ -2,7 +2,6 @@
 // headless Chromium (the system's) with a throw-away profile, loopback only.
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const net = require('net');
 const os = require('os');
 const path = require('path');
@@ -36,11 +35,30 @@ async function waitForPort(port, child, seconds = 20) {
   throw new Error('the server did not start on port ' + port);
 }
 
-// The score server with its own database in a fresh folder, and the site in front of it on
-// one origin.
-async function startServer({site, serverBin, extraFiles = {}}) {
+const siteDir = path.join(root, 'build-web/site');
+const serverBin = path.join(root, 'build/server/tumbleport-server');
+const headlessBin = path.join(root, 'build/host/headless/tumbleport-headless');
+const scriptsDir = path.join(__dirname, 'scripts');
+
+// Why the web tests cannot run here, or null: they need the built site and the native server
+// that serves it.
+function missing() {
+  if (!fs.existsSync(path.join(siteDir, 'index.html'))) return 'no site: run scripts/web.sh --build';
+  if (!fs.existsSync(serverBin)) return 'no ' + serverBin;
+  const help = require('child_process').spawnSync(serverBin, ['--help'], {encoding: 'utf8'});
+  if (!/--web/.test(help.stdout + help.stderr)) return 'tumbleport-server cannot serve a site (--web)';
+  return null;
+}
+
+// The score server with its own database in a fresh folder, serving a copy of the site with
+// the test scripts beside it, so the page and the score protocol share one origin.
+async function startServer() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tumbleport-web-'));
   const db = path.join(dir, 'scores.sqlite');
+  const site = path.join(dir, 'site');
+  fs.mkdirSync(site);
+  for (const from of [siteDir, scriptsDir])
+    for (const name of fs.readdirSync(from)) fs.copyFileSync(path.join(from, name), path.join(site, name));
   const port = await freePort();
   const child = spawn(serverBin, ['--listen', '127.0.0.1', '--port', String(port), '--db', db,
                                   '--web', site], {stdio: ['ignore', 'ignore', 'pipe']});
@@ -48,7 +66,7 @@ async function startServer({site, serverBin, extraFiles = {}}) {
   child.stderr.on('data', (d) => { log += d; });
   await waitForPort(port, child);
   return {
-    url: `http://127.0.0.1:${port}`, port, db, dir,
+    url: `http://127.0.0.1:${port}`, port, db, dir, site,
     log: () => log,
     stop: async () => {
       if (child.exitCode === null) {
@@ -92,4 +110,4 @@ async function watchedPage(browser) {
   return {page, problems};
 }
 
-module.exports = {root, freePort, startServer, launchBrowser, watchedPage};
+module.exports = {root, headlessBin, scriptsDir, missing, startServer, launchBrowser, watchedPage};
