@@ -18,9 +18,34 @@ const toPage = (x, y) => ({x: x * 2, y: (320 - y) * 2});
 
 async function openGame(browser, query) {
   const watched = await h.watchedPage(browser);
-  await watched.page.goto(`${server.url}/index.html${query}`);
-  await watched.page.waitForFunction(() => window.tumbleportFirstFrame, {timeout: 30000});
+  await loadGame(watched.page, query);
   return watched;
+}
+
+async function loadGame(page, query) {
+  await page.goto(`${server.url}/index.html${query}`);
+  await page.waitForFunction(() => window.tumbleportFirstFrame, {timeout: 30000});
+}
+
+// Types `name` as a new player does: the first start's alert opens the options, whose nickname
+// field takes it through the HTML input; the options close again.
+async function enterNickname(page, name) {
+  const tap = async (x, y) => {
+    const p = toPage(x, y);
+    await page.mouse.click(p.x, p.y);
+    await sleep(700);
+  };
+  await sleep(800);
+  await tap(240, 90);   // "ok" of the nickname alert: the options open
+  await tap(310, 250);  // the nickname field
+  const input = '#tumbleport-text-input';
+  assert.ok(await page.$eval(input, (e) => !e.hidden && document.activeElement === e),
+            'the HTML input stands over the field, focused');
+  await page.type(input, name);
+  await page.keyboard.press('Enter');
+  await waitForState(page, (s) => s.defaults.nickname === name, 5, 'the nickname is stored');
+  assert.ok(await page.$eval(input, (e) => e.hidden), 'the input goes with the keyboard');
+  await tap(425, 255);  // close the options
 }
 
 const state = (page) => page.evaluate(() => window.tumbleportState());
@@ -160,22 +185,7 @@ describe('the web page', {skip: why || false}, () => {
 
   it('takes the nickname from the HTML input and keeps it across a reload', async () => {
     const {page, problems} = await openGame(chromium.browser, '?seed=3');
-    await sleep(800);
-    const tap = async (x, y) => {
-      const p = toPage(x, y);
-      await page.mouse.click(p.x, p.y);
-      await sleep(700);
-    };
-    await tap(240, 90);   // "ok" of the first start's nickname alert: the options open
-    await tap(310, 250);  // the nickname field
-    const input = '#tumbleport-text-input';
-    assert.ok(await page.$eval(input, (e) => !e.hidden && document.activeElement === e),
-              'the HTML input stands over the field, focused');
-    await page.type(input, 'Ada');
-    await page.keyboard.press('Enter');
-    await waitForState(page, (s) => s.defaults.nickname === 'Ada', 5, 'the nickname is stored');
-    assert.ok(await page.$eval(input, (e) => e.hidden), 'the input goes with the keyboard');
-    await tap(425, 255);  // close the options
+    await enterNickname(page, 'Ada');
     await page.reload();
     await page.waitForFunction(() => window.tumbleportFirstFrame, {timeout: 30000});
     assert.strictEqual((await state(page)).defaults.nickname, 'Ada');
@@ -183,21 +193,58 @@ describe('the web page', {skip: why || false}, () => {
     await page.close();
   });
 
-  it('lets the autopilot clear stage round 1, reported to the server that serves the page', async () => {
-    const {page, problems} = await openGame(chromium.browser, '?seed=5&bot=1&start=lobby&mode=1');
+  it('signs up, and the autopilot clears stage round 1, both reported to the server that serves the page', async () => {
+    // A player of its own: a browser context keeps its own IndexedDB.
+    const context = await chromium.browser.createBrowserContext();
+    const {page, problems} = await h.watchedPage(context);
+    await loadGame(page, '?seed=5');
+    await enterNickname(page, 'Bea');
+    // The title's front button signs up and opens a new player's tutorial, played with the
+    // arrow keys and, for the diagonals, mouse drags: five moves each way.
+    await page.mouse.click(toPage(212, 50).x, toPage(212, 50).y);
+    await waitForState(page, (s) => s.scene === 'tutorial', 15, 'the tutorial opens');
+    await sleep(1500);
+    for (const key of ['ArrowRight', 'ArrowLeft', 'ArrowUp', 'ArrowDown'])
+      for (let i = 0; i < 5; ++i) {
+        await page.keyboard.press(key);
+        await sleep(300);
+      }
+    const from = toPage(240, 144);
+    for (const dx of [100, -100])
+      for (let i = 0; i < 5; ++i) {
+        await page.mouse.move(from.x, from.y);
+        await page.mouse.down();
+        await page.mouse.move(from.x + dx, from.y - 100, {steps: 3});
+        await page.mouse.up();
+        await sleep(300);
+      }
+    await waitForState(page, (s) => s.scene === 'lobby', 20, 'the tutorial ends in the lobby');
+    // The autopilot plays from the stage lobby.
+    await loadGame(page, '?seed=5&bot=1&start=lobby&mode=1');
     await waitForState(page, (s) => s.store.maxRound >= 2 && s.scene === 'lobby', 90,
                        'the autopilot clears round 1 and docks');
-    // The lobby's rank page, in the frame over the canvas.
-    await page.waitForFunction(() => {
-      const frame = document.getElementById('tumbleport-web-view');
-      return !frame.hidden && /android_(rank|start)View/.test(frame.src) &&
-             frame.contentDocument && frame.contentDocument.body.textContent.length > 0;
-    }, {timeout: 20000});
     const query = (sql) => spawnSync('python3', ['-c',
       'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute(sys.argv[2]).fetchall())',
       server.db, sql], {encoding: 'utf8'}).stdout.trim();
-    assert.match(query('SELECT max_round FROM members'), /^\[\(2,\)\]$/);
-    assert.match(query('SELECT ordinal FROM arrivals WHERE station = 1'), /^\[\(1,\)\]$/);
+    // The lobby reports the arrival once it has docked.
+    const reported = () => query("SELECT max_round FROM members WHERE nick = 'Bea'") === '[(2,)]';
+    for (let i = 0; i < 40 && !reported(); ++i) await sleep(250);
+    assert.strictEqual(query("SELECT max_round FROM members WHERE nick = 'Bea'"), '[(2,)]');
+    assert.strictEqual(query('SELECT ordinal FROM arrivals WHERE station = 1'), '[(1,)]');
+    assert.deepStrictEqual(problems, []);
+    await context.close();
+  });
+
+  it('shows the server\'s rank page in the frame over the unlimited lobby', async () => {
+    const {page, problems} = await openGame(chromium.browser, '?seed=5&start=lobby&mode=2');
+    await page.waitForFunction(() => {
+      const frame = document.getElementById('tumbleport-web-view');
+      return !frame.hidden && frame.contentDocument &&
+             /ranking/i.test(frame.contentDocument.body.textContent);
+    }, {timeout: 20000});
+    // It stands over the lobby's board (design 12, 50 from the top left, 170 x 225).
+    const box = await page.$eval('#tumbleport-web-view', (e) => e.getBoundingClientRect().toJSON());
+    assert.deepStrictEqual([box.x, box.y, box.width, box.height], [24, 100, 340, 450]);
     assert.deepStrictEqual(problems, []);
     await page.close();
   });
