@@ -83,7 +83,10 @@
           history.pushState({tumbleport: true}, '');
         });
       }
+      var start = performance.now();
       Module.callMain(args);
+      // How long a scripted run took (it runs within the call), for the figures.
+      if (script) window.tumbleportRunMillis = performance.now() - start;
     },
   };
 

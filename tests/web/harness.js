@@ -78,7 +78,7 @@ async function startServer() {
   };
 }
 
-async function launchBrowser() {
+async function launchBrowser(extraArgs = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tumbleport-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -86,6 +86,7 @@ async function launchBrowser() {
                 '--disable-features=Translate,MediaRouter', '--autoplay-policy=user-gesture-required',
                 `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  args.push(...extraArgs);
   const browser = await puppeteer.launch({
     executablePath: process.env.TP_CHROMIUM || '/usr/bin/chromium', headless: true, args,
     defaultViewport: {width: 960, height: 640}, userDataDir: profile,
