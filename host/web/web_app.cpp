@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "app/DBClass.h"
-#include "app/GameApplication.h"
+#include "GameApplication.h"
 #include "autopilot.h"
 #include "browser.h"
 #include "engine/audio.h"
