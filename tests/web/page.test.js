@@ -236,17 +236,19 @@ describe('the web page', {skip: why || false}, () => {
   });
 
   it('shows the server\'s rank page in the frame over the unlimited lobby', async () => {
-    const {page, problems} = await openGame(chromium.browser, '?seed=5&start=lobby&mode=2');
+    // A first visit: a browser context of its own.
+    const context = await chromium.browser.createBrowserContext();
+    const {page, problems} = await openGame(context, '?seed=5&start=lobby&mode=2');
+    // It stands over the lobby's board (design 12, 50 from the top left, 170 x 225); the lobby
+    // may hide it a moment while it settles.
     await page.waitForFunction(() => {
       const frame = document.getElementById('tumbleport-web-view');
-      return !frame.hidden && frame.contentDocument &&
-             /ranking/i.test(frame.contentDocument.body.textContent);
+      const box = frame.getBoundingClientRect();
+      return !frame.hidden && [box.x, box.y, box.width, box.height].join() === '24,100,340,450' &&
+             frame.contentDocument && /ranking/i.test(frame.contentDocument.body.textContent);
     }, {timeout: 20000});
-    // It stands over the lobby's board (design 12, 50 from the top left, 170 x 225).
-    const box = await page.$eval('#tumbleport-web-view', (e) => e.getBoundingClientRect().toJSON());
-    assert.deepStrictEqual([box.x, box.y, box.width, box.height], [24, 100, 340, 450]);
     assert.deepStrictEqual(problems, []);
-    await page.close();
+    await context.close();
   });
 });
 
