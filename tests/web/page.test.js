@@ -250,6 +250,24 @@ describe('the web page', {skip: why || false}, () => {
     assert.deepStrictEqual(problems, []);
     await context.close();
   });
+
+  it('shows a closing screen when the player leaves the game', async () => {
+    const context = await chromium.browser.createBrowserContext();
+    const {page, problems} = await openGame(context, '?seed=5');
+    await sleep(800);
+    for (const [x, y] of [[240, 90], [425, 255]]) {  // the nickname alert's "ok", then close the options
+      await page.mouse.click(toPage(x, y).x, toPage(x, y).y);
+      await sleep(900);
+    }
+    await page.keyboard.press('Escape');  // the back key on the title asks to exit
+    await waitForState(page, (s) => s.alerts.length === 1, 5, 'the exit alert shows');
+    await page.mouse.click(toPage(292, 90).x, toPage(292, 90).y);  // its "ok"
+    await page.waitForFunction(() => !document.getElementById('tumbleport-message').hidden &&
+                                     document.getElementById('canvas').hidden, {timeout: 10000});
+    assert.match(await page.$eval('#tumbleport-message', (e) => e.textContent), /has ended/);
+    assert.deepStrictEqual(problems, []);
+    await context.close();
+  });
 });
 
 if (why) it(`the web page: skipped (${why})`, {skip: why}, () => {});
