@@ -33,16 +33,7 @@
     error: fail,
     closed: function() {
       document.getElementById('canvas').hidden = true;
-      // The running game's state dump as an object (for tests and bug reports), or null.
-  window.tumbleportState = function() {
-    var p = Module._tp_web_state();
-    if (!p) return null;
-    var text = Module.UTF8ToString(p);
-    Module._free(p);
-    return JSON.parse(text);
-  };
-
-  document.getElementById('tumbleport-fullscreen').hidden = true;
+      document.getElementById('tumbleport-fullscreen').hidden = true;
       message.textContent = 'The game has ended. Reload the page to play again.';
       message.hidden = false;
     },
