@@ -6,8 +6,9 @@
 // Each a median over `--runs N` fresh visits, or the best of N runs (the machine's other work
 // only ever adds time). A frame's cost is the time of a script of
 // 390 frames less that of one of 30 (both from the round's start), over 360, so the start-up
-// cancels out; the runner's time starts at its first frame (--first-frame-clock, the monotonic
-// clock that node's hrtime reads too), so the process's start does not blur it.
+// cancels out; both times start at the end of the run's first frame, which builds the round (in
+// the page its own clock, in the runner --first-frame-clock: the monotonic clock that node's
+// hrtime reads too), so neither the page's nor the process's start blurs them.
 // Usage: node bench/web_figures.js [--runs N]
 'use strict';
 const fs = require('fs');
@@ -76,6 +77,9 @@ function nativeRunMillis(script) {
       }
       return (least(long) - least(short)) * 1000 / (kLong - kShort);
     };
+    // Warm-up runs first: the browser compiles the hot code again, optimised, as it runs.
+    for (let i = 0; i < 3; ++i)
+      await pageRunMillis(chromium.browser, `${server.url}/index.html?script=round128-${kLong}.script`);
     const webFrameUs = await perFrame((frames) =>
       pageRunMillis(chromium.browser, `${server.url}/index.html?script=round128-${frames}.script`));
     const nativeFrameUs = await perFrame(async (frames) =>

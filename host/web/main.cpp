@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     if (!parsed.options.scriptFile.empty()) {
         web::ScriptedResult result = web::runScript(parsed.options);
         tp_js_page_event("dumps", result.dumps.c_str());
+        tp_js_page_event("run-time", std::to_string(result.millisAfterFirstFrame).c_str());
         tp_js_page_event(result.error.empty() ? "done" : "error", result.error.c_str());
         return result.error.empty() ? 0 : 1;
     }

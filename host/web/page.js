@@ -30,6 +30,8 @@
     'first-frame': function() { window.tumbleportFirstFrame = performance.now(); },
     dumps: function(text) { document.getElementById('tumbleport-dumps').textContent = text; },
     done: function() { document.title = 'tumbleport: done'; },
+    // A scripted run's time after its first frame, for the figures.
+    'run-time': function(millis) { window.tumbleportRunMillis = Number(millis); },
     error: fail,
     closed: function() {
       document.getElementById('canvas').hidden = true;
@@ -74,10 +76,7 @@
           history.pushState({tumbleport: true}, '');
         });
       }
-      var start = performance.now();
       Module.callMain(args);
-      // How long a scripted run took (it runs within the call), for the figures.
-      if (script) window.tumbleportRunMillis = performance.now() - start;
     },
   };
 

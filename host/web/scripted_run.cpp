@@ -1,5 +1,7 @@
 #include "scripted_run.h"
 
+#include <emscripten.h>
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -43,12 +45,15 @@ ScriptedResult runScript(const PageOptions& page) {
 
     eng::log::setEcho(false);
     std::ostringstream out;
+    double firstFrameDone = 0;
     {
         headless::Runner runner;
+        runner.onFirstFrame([&firstFrameDone] { firstFrameDone = emscripten_get_now(); });
         headless::GameHost game(options);
         game.addTo(runner);
         runner.run(script.commands, out);
     }
+    if (firstFrameDone > 0) result.millisAfterFirstFrame = emscripten_get_now() - firstFrameDone;
     eng::KeyValueStore::instance().close();
     result.dumps = out.str();
     return result;
