@@ -20,11 +20,13 @@ scripts/setup.sh >&2
 # Emscripten's tools need Debian's JavaScript modules even when another node comes first.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-# The native tree gives the asset pack and the score server.
+# The native tree, configured as scripts/build.sh does, gives the asset pack and the score server.
+source scripts/trees.sh
+tree_options build
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 [ -f build/CMakeCache.txt ] ||
-    cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+    cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tree_opts[@]}" >&2
 cmake --build build --parallel "$(nproc)" --target assets tumbleport-server >&2
 
 scripts/web_libraries.sh build-web/libraries
