@@ -2,15 +2,18 @@
 
 #include <emscripten.h>
 
+#include <climits>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "app/MyLocal.h"
+#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/store.h"
 #include "game_host.h"
 #include "runner.h"
+#include "save_problems.h"
 #include "script.h"
 #include "temporary_folder.h"
 
@@ -44,18 +47,31 @@ ScriptedResult runScript(const PageOptions& page) {
     options.dataDir = data.path();
 
     eng::log::setEcho(false);
-    std::ostringstream out;
+    std::ostringstream out, problems;
     double firstFrameDone = 0;
+    int status = 0;
+    // As in the runner, a run whose changes could not be saved did not do what it was asked.
+    headless::SaveProblemReporter saving("tumbleport", problems);
     {
         headless::Runner runner;
         runner.onFirstFrame([&firstFrameDone] { firstFrameDone = emscripten_get_now(); });
         headless::GameHost game(options);
         game.addTo(runner);
-        runner.run(script.commands, out);
+        eng::Director::instance().scheduler().scheduleUpdate(&saving, INT_MAX,
+                                                             [&saving](float) { saving.report(); });
+        status = runner.run(script.commands, out);
+        eng::Director::instance().scheduler().unscheduleUpdate(&saving);
     }
     if (firstFrameDone > 0) result.millisAfterFirstFrame = emscripten_get_now() - firstFrameDone;
     eng::KeyValueStore::instance().close();
+    saving.report();
     result.dumps = out.str();
+    if (saving.anyFailed()) {
+        std::string told = problems.str();
+        result.error = told.substr(0, told.find('\n')).substr(std::string("tumbleport: ").size());
+    } else if (status != 0) {
+        result.error = "the run failed";
+    }
     return result;
 }
 
