@@ -39,14 +39,23 @@ LogQueue::LogQueue(std::function<void(const std::string&)> sink, size_t capacity
     shared_->sink = std::move(sink);
     shared_->capacity = capacity;
     // The thread owns a share of the state, so it may outlive this object when its sink blocks.
-    std::thread([shared = shared_] { shared->run(); }).detach();
+    writer_ = std::thread([shared = shared_] { shared->run(); });
 }
 
 LogQueue::~LogQueue() {
-    std::unique_lock lock(shared_->mutex);
-    shared_->stopping = true;
-    shared_->wake.notify_all();
-    shared_->drained.wait_for(lock, std::chrono::seconds(1), [this] { return shared_->finished; });
+    bool finished = false;
+    {
+        std::unique_lock lock(shared_->mutex);
+        shared_->stopping = true;
+        shared_->wake.notify_all();
+        finished = shared_->drained.wait_for(lock, std::chrono::seconds(1),
+                                             [this] { return shared_->finished; });
+    }
+    if (finished) {
+        writer_.join();
+    } else {
+        writer_.detach();  // blocked in a sink that is not read: left behind
+    }
 }
 
 void LogQueue::push(std::string line) {

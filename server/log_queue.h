@@ -31,6 +31,7 @@ class LogQueue {
   private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
+    std::thread writer_;
 };
 
 // `text` with every byte outside printable ASCII, the space and the backslash written as \xNN,

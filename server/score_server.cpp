@@ -54,7 +54,7 @@ std::unique_ptr<ScoreServer> ScoreServer::open(const ServerConfig& config, std::
             }
         };
     }
-    impl->log = std::make_unique<LogQueue>(sink);
+    impl->log = std::make_unique<LogQueue>(sink, config.logQueueLines);
     impl->routes = std::make_unique<Routes>(*impl->storage, key, impl->metrics, config.webDir);
     LogQueue* log = impl->log.get();
     impl->routes->droppedLogLines = [log] { return log->dropped(); };

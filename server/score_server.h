@@ -20,6 +20,7 @@ struct ServerConfig {
     // a connection, a pooled connection or a statement.
     int storageTimeoutMs = 2000;
     FrontLimits limits;
+    size_t logQueueLines = 4096;  // log lines held while the log is not read; more are dropped
     // Receives one line per request: time, path, status, microseconds. Standard error when
     // unset. Never given the key or a query. Called on a logging thread of its own.
     std::function<void(const std::string&)> log;

@@ -25,6 +25,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr size_t kMaxBody = 64 * 1024;
+
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
         .count();
@@ -114,9 +116,12 @@ struct Conn {
     bool cutOff = false;  // by the reaper, under the registry's lock
     int requests = 0;
 
-    bool active = false;   // a request line has arrived
-    bool started = false;  // its head has arrived and it is being answered
+    bool active = false;      // a request line has arrived
+    bool started = false;     // its head has arrived
+    bool dispatched = false;  // all of it has arrived and it is being answered
+    size_t bodyBytes = 0;
     std::string target;
+    std::string path;  // percent-decoded
     std::string routeName;
     Clock::time_point begin;
     int status = 0;  // of the answer queued, 0 for none
@@ -207,24 +212,33 @@ void HttpFront::Impl::complete(const std::shared_ptr<Pending>& pending, HttpResp
 
 MHD_Result HttpFront::Impl::handle(MHD_Connection* connection, Conn& c, const char* url,
                                    const char* method, size_t* uploadSize) {
-    if (c.started) {
-        if (c.pending) {
-            HttpResponse res;
-            {
-                std::lock_guard lock(resumeMutex);
-                if (!c.pending->resumed) return MHD_YES;
-                res = std::move(c.pending->response);
-            }
-            c.pending.reset();
-            return queue(connection, c, res);
-        }
-        *uploadSize = 0;  // a body nobody asked for
+    // The library calls once the head has arrived, then with each piece of a body, then once
+    // more with none: an answer queued before that last call would close the connection.
+    if (!c.started) {
+        c.started = true;
+        c.begin = Clock::now();
+        ++inFlight;
         return MHD_YES;
     }
-    c.started = true;
+    if (*uploadSize) {
+        c.bodyBytes += *uploadSize;
+        *uploadSize = 0;  // a body no path reads; a large one ends the connection
+        return c.bodyBytes <= kMaxBody ? MHD_YES : MHD_NO;
+    }
+    if (c.dispatched) {
+        if (!c.pending) return MHD_YES;
+        HttpResponse res;
+        {
+            std::lock_guard lock(resumeMutex);
+            if (!c.pending->resumed) return MHD_YES;
+            res = std::move(c.pending->response);
+        }
+        c.pending.reset();
+        return queue(connection, c, res);
+    }
+    c.dispatched = true;
     c.awaitingHead = false;
-    c.begin = Clock::now();
-    ++inFlight;
+    c.path = url;
 
     HttpRequest req;
     req.method = method;
@@ -289,16 +303,16 @@ void HttpFront::Impl::finished(Conn& c) {
             double seconds = std::chrono::duration<double>(Clock::now() - c.begin).count();
             metrics.request(c.routeName, c.status, seconds);
             // The path only, made safe to show: the query holds the enciphered command.
-            std::string_view path = c.target;
-            path = path.substr(0, path.find('?'));
-            log.push(timestamp() + " " + logSafe(path) + " " + std::to_string(c.status) + " " +
+            log.push(timestamp() + " " + logSafe(c.path) + " " + std::to_string(c.status) + " " +
                      std::to_string(int64_t(seconds * 1e6)) + "us");
         }
     }
-    c.active = c.started = false;
+    c.active = c.started = c.dispatched = false;
+    c.bodyBytes = 0;
     c.status = 0;
     c.pending.reset();
     c.target.clear();
+    c.path.clear();
     c.sinceMs = nowMs();
     c.awaitingHead = true;
 }
