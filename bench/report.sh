@@ -32,9 +32,9 @@ cd "$root"
 # How long each measure runs: a benchmark's minimum time and repetitions (the median counts),
 # process starts, seconds of gameplay, seconds of server load.
 if [ $smoke = 1 ]; then
-    min_time=0.05 reps=1 starts=2 play_seconds=4 load_seconds=1 members=500
+    min_time=0.05 reps=1 starts=2 play_seconds=4 load_seconds=1 members=500 web_runs=1
 else
-    min_time=0.5 reps=5 starts=15 play_seconds=12 load_seconds=5 members=10000
+    min_time=0.5 reps=5 starts=15 play_seconds=12 load_seconds=5 members=10000 web_runs=9
 fi
 
 echo "report: building build (benchmarks on)" >&2
@@ -249,6 +249,25 @@ if server=$(build/bench/server/bench_server "${server_args[@]}"); then
     fi
 else
     failed "bench_server"
+fi
+
+# The web version: bytes and first frame of a first visit, and a frame of stage round 128 in the
+# page against the same frames in the runner (bench/web_figures.js has the method).
+echo "report: the web version in headless Chromium" >&2
+if scripts/web.sh --build >&2 && json=$(node bench/web_figures.js --runs "$web_runs"); then
+    read -r bytes first web native < <(jq -r '"\(.bytes) \(.firstFrameMs) \(.webFrameUs) \(.nativeFrameUs)"' <<<"$json")
+    mb=$(awk -v b="$bytes" 'BEGIN { printf "%.2f", b / 1e6 }')
+    row "web: bytes transferred by a first visit (as served, compressed)" "at most 6 MB" "$mb MB" \
+        "$(met "$mb" "<=" 6)"
+    s=$(awk -v m="$first" 'BEGIN { printf "%.2f", m / 1000 }')
+    row "web: page load to first frame, headless Chromium on loopback (median of $web_runs)" \
+        "within 1.5 s" "$s s" "$(met "$s" "<=" 1.5)"
+    ratio=$(awk -v w="$web" -v n="$native" 'BEGIN { printf "%.1f", (n > 0 ? w / n : 99) }')
+    row "web: gameplay frame at stage round 128, update + draw, page / runner (best of $web_runs)" \
+        "at most 2x" "${ratio}x ($(printf '%.1f' "$web") us / $(printf '%.1f' "$native") us)" \
+        "$(met "$ratio" "<=" 2)"
+else
+    failed "the web figures"
 fi
 
 mkdir -p "$(dirname "$out")"

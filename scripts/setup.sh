@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
+    emscripten tcl fonttools nodejs python3
     libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev libfreetype-dev libpng-dev zlib1g-dev libutfcpp-dev libexpat1-dev
     fonts-dejavu-core fonts-droid-fallback fonts-nanum
@@ -17,13 +18,30 @@ packages=(
     dpkg-dev help2man lintian desktop-file-utils appstream systemd curl
 )
 
+# The browser tests' npm packages (tests/web/package-lock.json), fetched from the npm registry
+# when they are missing or the lock file changed.
+npm_packages() {
+    local dir
+    dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+    [ -f "$dir/node_modules/.package-lock.json" ] &&
+        [ "$dir/node_modules/.package-lock.json" -nt "$dir/package-lock.json" ] && return 0
+    echo "setup: installing the npm packages of tests/web" >&2
+    npm ci --prefix "$dir" --ignore-scripts --no-audit --no-fund >&2
+}
+
+# Debian's npm, unless the installed node brings its own.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+    npm_packages
+    exit 0
+fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -33,3 +51,4 @@ echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+npm_packages

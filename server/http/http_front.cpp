@@ -433,8 +433,9 @@ void HttpFront::shutdown() {
     Impl& impl = *impl_;
     if (impl.shutDown) return;
     impl.shutDown = true;
+    // The daemon's threads may still be taking the quiesced listener out of their epoll sets:
+    // it is closed only once the daemon has stopped, or the library aborts.
     MHD_socket listener = MHD_quiesce_daemon(impl.daemon);
-    if (listener != MHD_INVALID_SOCKET) ::close(listener);
     auto giveUp = Clock::now() + impl.limits.stopGrace;
     while (impl.inFlight > 0 && Clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -451,6 +452,7 @@ void HttpFront::shutdown() {
     }
     MHD_stop_daemon(impl.daemon);
     impl.daemon = nullptr;
+    if (listener != MHD_INVALID_SOCKET) ::close(listener);
     impl.workers->stop();
     {
         std::lock_guard lock(impl.reaperMutex);
