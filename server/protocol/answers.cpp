@@ -5,8 +5,9 @@
 #include <cstdio>
 
 #include <utf8proc.h>
+#include <nlohmann/json.hpp>
 
-#include "json_string.h"
+#include "engine/utf8.h"
 #include "markup_escape.h"
 #include "online/AnswerParser.h"
 #include "storage/nickname_key.h"
@@ -173,29 +174,37 @@ std::string rankPage(int64_t memberId, int64_t myRank, const std::vector<ScoreRo
                 "<h1>Unlimited ranking</h1>\n" + rankLine(myRank) + scoreTable(rows, memberId));
 }
 
+namespace {
+
+// One row of a ranking in the JSON views; texts always well-formed UTF-8.
+nlohmann::ordered_json rankingRow(int64_t rank, const std::string& nick, const std::string& flag) {
+    return {{"rank", rank},
+            {"nick", eng::text::sanitizeUtf8(nick)},
+            {"flag", eng::text::sanitizeUtf8(flag)}};
+}
+
+}  // namespace
+
 std::string stationJson(int32_t station, const StationPlace& counts,
                         const std::vector<StationRow>& rows) {
-    std::string json = "{\"station\":" + std::to_string(station) +
-                       ",\"allUser\":" + std::to_string(counts.allUser) +
-                       ",\"readyUser\":" + std::to_string(counts.readyUser) + ",\"ranking\":[";
-    for (size_t i = 0; i < rows.size(); ++i) {
-        json += (i ? "," : "") + std::string("{\"rank\":") + std::to_string(rows[i].rank) +
-                ",\"nick\":" + tpjson::jsonString(rows[i].nick) +
-                ",\"flag\":" + tpjson::jsonString(rows[i].flag) + "}";
-    }
-    return json + "]}\n";
+    nlohmann::ordered_json ranking = nlohmann::ordered_json::array();
+    for (const StationRow& row : rows) ranking.push_back(rankingRow(row.rank, row.nick, row.flag));
+    nlohmann::ordered_json json = {{"station", station},
+                                   {"allUser", counts.allUser},
+                                   {"readyUser", counts.readyUser},
+                                   {"ranking", std::move(ranking)}};
+    return json.dump() + "\n";
 }
 
 std::string unlimitedJson(const std::vector<ScoreRow>& rows) {
-    std::string json = "{\"ranking\":[";
-    for (size_t i = 0; i < rows.size(); ++i) {
-        json += (i ? "," : "") + std::string("{\"rank\":") + std::to_string(rows[i].rank) +
-                ",\"nick\":" + tpjson::jsonString(rows[i].nick) +
-                ",\"flag\":" + tpjson::jsonString(rows[i].flag) +
-                ",\"score\":" + std::to_string(rows[i].score) +
-                ",\"round\":" + std::to_string(rows[i].round) + "}";
+    nlohmann::ordered_json ranking = nlohmann::ordered_json::array();
+    for (const ScoreRow& row : rows) {
+        nlohmann::ordered_json item = rankingRow(row.rank, row.nick, row.flag);
+        item["score"] = row.score;
+        item["round"] = row.round;
+        ranking.push_back(std::move(item));
     }
-    return json + "]}\n";
+    return nlohmann::ordered_json{{"ranking", std::move(ranking)}}.dump() + "\n";
 }
 
 }  // namespace tpserver
