@@ -46,6 +46,16 @@ void CommandLine::option(const std::string& name,
            });
 }
 
+void CommandLine::text(const std::string& name, std::string& out, std::string whenEmpty) {
+    option(
+        name,
+        [&out](const std::string& v) {
+            out = v;
+            return std::string();
+        },
+        std::move(whenEmpty));
+}
+
 void CommandLine::option(const std::string& name, int count, std::string missing, Reader read) {
     // Fewer values than `count` are taken too, so that the fault is ours to word.
     CLI::Option* option = parser_->app.add_option(name)->expected(0, count)->multi_option_policy(

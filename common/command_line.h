@@ -29,6 +29,8 @@ class CommandLine {
     // (by default "NAME needs a value").
     void option(const std::string& name, std::function<std::string(const std::string&)> read,
                 std::string whenEmpty = "");
+    // An option whose value is kept as it is (not empty).
+    void text(const std::string& name, std::string& out, std::string whenEmpty = "");
     // An option followed by `count` values; fewer give `missing` as the fault.
     void option(const std::string& name, int count, std::string missing, Reader read);
     // Arguments that are no option go to `out` in order; without this they are faults.

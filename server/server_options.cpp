@@ -33,16 +33,10 @@ ParsedServerOptions parseServerOptions(const std::vector<std::string>& args) {
     bool sawDb = false;
     cmdline::CommandLine line;
     line.request("--version", parsed.version);
-    auto keep = [&line](const char* name, std::string& out) {
-        line.option(name, [&out](const std::string& v) {
-            out = v;
-            return std::string();
-        });
-    };
-    keep("--listen", config.listen);
-    keep("--postgres", config.postgres);
-    keep("--key-file", parsed.keyFile);
-    keep("--web", config.webDir);
+    line.text("--listen", config.listen);
+    line.text("--postgres", config.postgres);
+    line.text("--key-file", parsed.keyFile);
+    line.text("--web", config.webDir);
     line.option("--port", [&](const std::string& v) -> std::string {
         if (!cmdline::isWholeNumberIn(v, 0, 65535, config.port))
             return "--port: not a port number: " + v;

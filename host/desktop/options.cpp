@@ -127,14 +127,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         return {};
     });
-    for (auto [name, out] : {std::pair{"--data", &o.dataDir},
-                             {"--server", &o.serverUrl},
-                             {"--record", &o.recordFile},
-                             {"--screenshot", &o.screenshotFile}})
-        line.option(name, [out](const std::string& v) {
-            *out = v;
-            return std::string();
-        });
+    line.text("--data", o.dataDir);
+    line.text("--server", o.serverUrl);
+    line.text("--record", o.recordFile);
+    line.text("--screenshot", o.screenshotFile);
     auto fail = [&](std::string why) {
         result.error = std::move(why);
         return result;

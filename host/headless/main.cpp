@@ -151,12 +151,8 @@ int main(int argc, char** argv) {
         options.language = checkedLanguage(v);
         return std::string();
     });
-    for (auto [name, out] :
-         {std::pair{"--data", &options.dataDir}, {"--start", &options.startScene}})
-        line.option(name, [out](const std::string& v) {
-            *out = v;
-            return std::string();
-        });
+    line.text("--data", options.dataDir);
+    line.text("--start", options.startScene);
     if (std::string why = line.parse(cmdline::argumentsOf(argc, argv)); !why.empty())
         return usage(why);
     if (line.helpAsked()) {

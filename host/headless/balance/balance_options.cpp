@@ -56,13 +56,7 @@ bool parseBalanceOptions(int argc, char** argv, BalanceOptions& out, bool& help,
             return "--runs needs a number of runs from 1 to " + std::to_string(kMaxRuns);
         return {};
     });
-    line.option(
-        "--out",
-        [&](const std::string& v) {
-            out.outDir = v;
-            return std::string();
-        },
-        "--out needs a folder");
+    line.text("--out", out.outDir, "--out needs a folder");
     line.option("--mode", [&](const std::string& v) -> std::string {
         int mode = 0;
         if (!cmdline::isPlayMode(v, mode)) return "--mode needs 1 or 2";

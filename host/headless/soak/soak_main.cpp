@@ -41,10 +41,7 @@ int soakMain(int argc, char** argv) {
         if (why.empty()) options.seed = n;
         return why;
     });
-    line.option("--data", [&](const std::string& v) {
-        options.dataDir = v;
-        return std::string();
-    });
+    line.text("--data", options.dataDir);
     if (std::string why = line.parse(cmdline::argumentsOf(argc, argv)); !why.empty())
         return usage(why);
     if (line.helpAsked()) {
