@@ -170,11 +170,12 @@ SDL_Texture* peerTexture(PeerScene& scene, const Texture& page) {
 std::unique_ptr<PeerScene> peerScene(Layout layout) {
     auto peerScene = std::make_unique<PeerScene>();
     Ptr<Scene> scene = spriteScene(layout);
-    NullRenderer capture;
-    capture.beginFrame({480, 320});
-    RenderContext ctx(capture);
+    FrameBuffer frame;
+    frame.begin({480, 320});
+    RenderContext ctx(frame);
     scene->visit(ctx);
-    capture.endFrame();
+    NullRenderer capture;
+    capture.submit(frame);
     const auto& items = capture.displayList();
     for (size_t k = 0; k < items.size(); ++k) {
         Rect r = items[k].pageSource();

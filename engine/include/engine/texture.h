@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +11,18 @@
 #include "engine/ref.h"
 
 namespace eng {
+
+class Texture;
+
+// Whoever keeps a copy of textures of its own (a renderer's GPU textures): told as each of them
+// is destroyed, so that it can free its copy.
+class TextureHolder {
+  public:
+    virtual void textureDestroyed(Texture& texture) = 0;
+
+  protected:
+    ~TextureHolder() = default;
+};
 
 // An RGBA image (rows from the top). Renderers upload it and keep their own handle.
 //
@@ -58,11 +69,11 @@ class Texture : public Ref {
     // (it is new, or was replaced). For the renderer that uploads it.
     std::optional<std::pair<int, int>> takeChangedRows();
 
-    // The renderer's own handle (a GL texture name); 0 when not uploaded.
+    // The renderer's copy: its handle (a GL texture name; 0 when not uploaded), the version it
+    // holds, and the holder that made it, which is told when this texture is destroyed.
     uintptr_t rendererHandle = 0;
     uint64_t uploadedVersion = 0;
-    // Called for every texture as it is destroyed, so a renderer can free its handle.
-    static std::function<void(Texture&)> destroyHook;
+    TextureHolder* holder = nullptr;
 
   private:
     std::string name_;

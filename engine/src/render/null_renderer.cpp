@@ -21,25 +21,26 @@ Rect NullRenderer::Item::bounds() const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-void NullRenderer::beginFrame(Size) {
+void NullRenderer::submit(FrameBuffer& frame) {
     items_.clear();
     held_.clear();
-    scissor_.reset();
     batches_.reset();
     ++frames_;
-}
-
-void NullRenderer::drawQuad(const QuadCommand& quad) {
-    const Texture* from = batches_.textureFor(quad);
-    batches_.add(from, scissor_);
-    if (quad.texture && (held_.empty() || held_.back() != quad.texture))
-        held_.emplace_back(quad.texture);
-    // Filled in place: no temporary item is copied into the list.
-    Item& item = items_.emplace_back();
-    item.quad = quad;
-    item.scissor = scissor_;
-    item.drawnFrom = from;
-    item.batch = batches_.batches() - 1;
+    items_.reserve(frame.quads().size());
+    // One pass: each quad's batch, and a reference to its texture for each run of quads drawn
+    // from the same one.
+    frame.forEachQuad([this](const QuadCommand& quad, const std::optional<Rect>& scissor) {
+        const Texture* from = batches_.textureFor(quad);
+        batches_.add(from, scissor);
+        if (quad.texture && (held_.empty() || held_.back() != quad.texture))
+            held_.emplace_back(quad.texture);
+        // Filled in place: no temporary item is copied into the list.
+        Item& item = items_.emplace_back();
+        item.quad = quad;
+        item.scissor = scissor;
+        item.drawnFrom = from;
+        item.batch = batches_.batches() - 1;
+    });
 }
 
 }  // namespace eng

@@ -11,8 +11,6 @@
 
 namespace eng {
 
-std::function<void(Texture&)> Texture::destroyHook;
-
 Texture::Texture(std::string name, int width, int height, std::vector<uint8_t> rgba)
     : name_(std::move(name)), width_(width), height_(height), pixels_(std::move(rgba)) {}
 
@@ -20,7 +18,7 @@ Texture::Texture(std::string name, int width, int height, Texture* page, int x, 
     : name_(std::move(name)), width_(width), height_(height), page_(page), offset_(x, y) {}
 
 Texture::~Texture() {
-    if (destroyHook) destroyHook(*this);
+    if (holder) holder->textureDestroyed(*this);
 }
 
 void Texture::replacePixels(int width, int height, std::vector<uint8_t> rgba) {

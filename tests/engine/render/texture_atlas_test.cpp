@@ -192,17 +192,18 @@ TEST_F(AtlasDrawingTest, TextAndScissorsEndBatchesAndFillsJoinThem) {
     EXPECT_EQ(renderer().batchCount(), 4u) << "white; page, text and fill; big; page";
 
     NullRenderer r;
-    QuadCommand q;
-    q.texture = picture;
-    r.beginFrame({480, 320});
-    r.drawQuad(q);
-    r.setScissor(Rect{0, 0, 10, 10});
-    r.drawQuad(q);
-    r.setScissor(std::nullopt);
-    r.setScissor(Rect{0, 0, 10, 10});  // back before anything was drawn: the same batch
-    r.drawQuad(q);
-    r.setScissor(std::nullopt);
-    r.drawQuad(q);
+    FrameBuffer frame;
+    auto add = [&] { frame.addQuad().texture = picture; };
+    frame.begin({480, 320});
+    add();
+    frame.setScissor(Rect{0, 0, 10, 10});
+    add();
+    frame.setScissor(std::nullopt);
+    frame.setScissor(Rect{0, 0, 10, 10});  // back before anything was drawn: the same batch
+    add();
+    frame.setScissor(std::nullopt);
+    add();
+    r.submit(frame);
     EXPECT_EQ(r.batchCount(), 3u);
     EXPECT_EQ(r.displayList()[2].batch, 1u);
 }

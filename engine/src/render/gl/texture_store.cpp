@@ -12,7 +12,8 @@ void TextureStore::init() {
 
 GLuint TextureStore::prepare(Texture& texture, unsigned& uploads) {
     // Most quads draw from a texture uploaded already: no lookup for those.
-    if (texture.rendererHandle && texture.uploadedVersion == texture.version())
+    if (texture.holder == this && texture.rendererHandle &&
+        texture.uploadedVersion == texture.version())
         return GLuint(texture.rendererHandle);
     Entry& entry = entries_[&texture];
     if (entry.name && texture.uploadedVersion == texture.version()) return entry.name;
@@ -20,6 +21,7 @@ GLuint TextureStore::prepare(Texture& texture, unsigned& uploads) {
     upload(texture, entry, uploads);
     texture.rendererHandle = entry.name;
     texture.uploadedVersion = texture.version();
+    texture.holder = this;
     return entry.name;
 }
 
@@ -64,7 +66,7 @@ void TextureStore::upload(Texture& texture, Entry& entry, unsigned& uploads) {
     ++uploads;
 }
 
-void TextureStore::release(Texture& texture) {
+void TextureStore::textureDestroyed(Texture& texture) {
     auto it = entries_.find(&texture);
     if (it == entries_.end()) return;
     if (it->second.name) api_->DeleteTextures(1, &it->second.name);
@@ -74,16 +76,15 @@ void TextureStore::release(Texture& texture) {
 void TextureStore::releaseAll() {
     for (auto& [texture, entry] : entries_) {
         if (entry.name) api_->DeleteTextures(1, &entry.name);
-        texture->rendererHandle = 0;
-        texture->uploadedVersion = 0;
     }
-    entries_.clear();
+    forgetAll();
 }
 
 void TextureStore::forgetAll() {
     for (auto& [texture, entry] : entries_) {
         texture->rendererHandle = 0;
         texture->uploadedVersion = 0;
+        if (texture->holder == this) texture->holder = nullptr;
     }
     entries_.clear();
 }

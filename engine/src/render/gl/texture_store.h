@@ -8,10 +8,14 @@
 namespace eng::gl {
 
 // The GL textures of the engine's textures. A texture is uploaded when first bound and again
-// when its pixels change version; its GL name lives in Texture::rendererHandle.
-class TextureStore {
+// when its pixels change version; its GL name lives in Texture::rendererHandle, and the store is
+// its holder, which frees the name when the texture goes.
+class TextureStore : public TextureHolder {
   public:
     explicit TextureStore(const Api& api) : api_(&api) {}
+    ~TextureStore() { forgetAll(); }
+    TextureStore(const TextureStore&) = delete;
+    TextureStore& operator=(const TextureStore&) = delete;
 
     // Reads the context's limits; call once the context is current.
     void init();
@@ -19,7 +23,7 @@ class TextureStore {
     // 0, with a log line once, when the texture cannot be drawn (no pixels, too large).
     GLuint prepare(Texture& texture, unsigned& uploads);
     // Frees one texture's GL name (the texture is going away).
-    void release(Texture& texture);
+    void textureDestroyed(Texture& texture) override;
     // Frees every GL name (the context must be current).
     void releaseAll();
     // Drops every GL name without freeing it: the context that held them is gone.

@@ -84,9 +84,10 @@ class GlRendererTest : public XvfbTest {
     }
 
     void frame(const std::vector<QuadCommand>& quads) {
-        renderer_->beginFrame({480, 320});
-        for (const auto& q : quads) renderer_->drawQuad(q);
-        renderer_->endFrame();
+        FrameBuffer buffer;
+        buffer.begin({480, 320});
+        for (const auto& q : quads) buffer.addQuad() = q;
+        renderer_->submit(buffer);
         pixels_ = renderer_->readPixels();
     }
     // The pixel at drawable (x, y), origin top left.
@@ -163,11 +164,12 @@ TEST_F(GlRendererTest, ScissorClipsInsideTheLetterboxedViewport) {
     open(false, 480, 480);  // viewport 480 x 320 at y = 80, bars above and below
     ASSERT_FALSE(HasFatalFailure());
     QuadCommand full = quad(nullptr, {}, {0, 0, 480, 320});
-    renderer_->beginFrame({480, 320});
-    renderer_->setScissor(Rect{0, 0, 240, 160});  // the lower left quarter
-    renderer_->drawQuad(full);
-    renderer_->setScissor(std::nullopt);
-    renderer_->endFrame();
+    FrameBuffer buffer;
+    buffer.begin({480, 320});
+    buffer.setScissor(Rect{0, 0, 240, 160});  // the lower left quarter
+    buffer.addQuad() = full;
+    buffer.setScissor(std::nullopt);
+    renderer_->submit(buffer);
     pixels_ = renderer_->readPixels();
     expectNear(atDesign(235, 155), kWhite4, "inside the scissor");
     expectNear(atDesign(245, 155), kBlack4, "right of the scissor");
@@ -247,15 +249,16 @@ TEST_F(GlRendererTest, AScissorChangeEndsTheBatch) {
     ASSERT_FALSE(HasFatalFailure());
     auto a = solid("a.png", 1, 1, {kRed});
     QuadCommand q = quad(a.get(), {0, 0, 1, 1}, {0, 0, 10, 10});
-    renderer_->beginFrame({480, 320});
-    renderer_->drawQuad(q);
-    renderer_->setScissor(Rect{0, 0, 100, 100});
-    renderer_->drawQuad(q);
-    renderer_->setScissor(Rect{0, 0, 100, 100});  // unchanged: same batch
-    renderer_->drawQuad(q);
-    renderer_->setScissor(std::nullopt);
-    renderer_->drawQuad(q);
-    renderer_->endFrame();
+    FrameBuffer buffer;
+    buffer.begin({480, 320});
+    buffer.addQuad() = q;
+    buffer.setScissor(Rect{0, 0, 100, 100});
+    buffer.addQuad() = q;
+    buffer.setScissor(Rect{0, 0, 100, 100});  // unchanged: same batch
+    buffer.addQuad() = q;
+    buffer.setScissor(std::nullopt);
+    buffer.addQuad() = q;
+    renderer_->submit(buffer);
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3u);
     EXPECT_EQ(renderer_->lastFrameStats().quads, 4u);
 }

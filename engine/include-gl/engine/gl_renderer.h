@@ -49,10 +49,8 @@ class GlRenderer : public Renderer {
     PixelRect viewport() const;
     bool isGles() const;
 
-    void beginFrame(Size designSize) override;
-    void drawQuad(const QuadCommand& quad) override;
-    void setScissor(const std::optional<Rect>& worldRect) override;
-    void endFrame() override;
+    // Draws the frame and ends it (the buffers are not swapped).
+    void submit(FrameBuffer& frame) override;
     const RenderStats& lastFrameStats() const;
 
     // After the GL context was lost (every GL object with it): builds the renderer's objects on
