@@ -197,21 +197,19 @@ inline uint8_t mulChannel(uint8_t a, uint8_t b) {
 }
 }  // namespace detail
 
-inline NodeScope::NodeScope(RenderContext& ctx, const Node& node)
-    : ctx_(ctx), saved_(ctx.state_) {
+inline NodeScope::NodeScope(RenderContext& ctx, const Node& node) : ctx_(ctx), saved_(ctx.state_) {
     using detail::mulChannel;
     const RenderContext::State& parent = *saved_;
     state_.world = parent.world * node.nodeToParentTransform();
     // Full opacity and white hand a node's own values on unchanged (mul(x, 255) is x): most
     // parents pass those, so the multiplications are mostly skipped.
-    state_.opacity = parent.passOpacity == 255 ? node.opacity()
-                                               : mulChannel(node.opacity(), parent.passOpacity);
+    state_.opacity =
+        parent.passOpacity == 255 ? node.opacity() : mulChannel(node.opacity(), parent.passOpacity);
     Color3 c = node.color();
-    state_.color = parent.passColor == kWhite
-                       ? c
-                       : Color3{mulChannel(c.r, parent.passColor.r),
-                                mulChannel(c.g, parent.passColor.g),
-                                mulChannel(c.b, parent.passColor.b)};
+    state_.color = parent.passColor == kWhite ? c
+                                              : Color3{mulChannel(c.r, parent.passColor.r),
+                                                       mulChannel(c.g, parent.passColor.g),
+                                                       mulChannel(c.b, parent.passColor.b)};
     state_.passOpacity = node.cascadesOpacity() ? state_.opacity : 255;
     state_.passColor = node.cascadesColor() ? state_.color : kWhite;
     ctx.state_ = &state_;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "engine/sprite.h"
 #include "engine_fixture.h"
 
