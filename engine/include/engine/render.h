@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/geometry.h"
@@ -38,14 +39,19 @@ class FrameBuffer {
     void begin(Size designSize);
     Size designSize() const { return designSize_; }
 
-    // A quad appended after the others, to be filled in.
-    QuadCommand& addQuad() { return quads_.emplace_back(); }
+    // Appends a quad after the others.
+    void add(const QuadCommand& quad) { quads_.push_back(quad); }
     // Clips the quads added from now on (none: no clipping).
     void setScissor(const std::optional<Rect>& worldRect);
     const std::optional<Rect>& scissor() const { return runs_.back().rect; }
 
     const std::vector<QuadCommand>& quads() const { return quads_; }
     const std::vector<ScissorRun>& scissorRuns() const { return runs_; }
+    void swap(FrameBuffer& other) noexcept {
+        std::swap(designSize_, other.designSize_);
+        quads_.swap(other.quads_);
+        runs_.swap(other.runs_);
+    }
     // Calls fn(quad, scissor) for every quad, in draw order.
     template <class Fn>
     void forEachQuad(Fn&& fn) const {
@@ -104,10 +110,13 @@ class BatchTracker {
 };
 
 // Records the frame as a display list, for tests and headless runs, and counts its batches as
-// the GL renderer forms them.
+// the GL renderer forms them. It keeps the frame it is handed (trading buffers with the caller,
+// so that neither allocates) and lists it when first asked.
 class NullRenderer : public Renderer {
   public:
     struct Item {
+        Item(const QuadCommand& q, const std::optional<Rect>& s, const Texture* from, unsigned b)
+            : quad(q), scissor(s), drawnFrom(from), batch(b) {}
         QuadCommand quad;
         std::optional<Rect> scissor;
         const Texture* drawnFrom = nullptr;  // the page sampled; null for the white texture
@@ -121,14 +130,16 @@ class NullRenderer : public Renderer {
         Rect bounds() const;
     };
     void submit(FrameBuffer& frame) override;
-    const std::vector<Item>& displayList() const { return items_; }
+    const std::vector<Item>& displayList() const;
     unsigned framesDrawn() const { return frames_; }
     // Draw calls of the frame, had the GL renderer drawn it.
     unsigned batchCount() const { return batches_.batches(); }
 
   private:
     BatchTracker batches_;
-    std::vector<Item> items_;
+    FrameBuffer frame_;
+    mutable std::vector<Item> items_;
+    mutable bool listed_ = false;
     // Keeps every texture of the display list alive until the next frame: one reference per run
     // of quads drawn from the same texture, not one per quad.
     std::vector<Ptr<Texture>> held_;

@@ -22,25 +22,31 @@ Rect NullRenderer::Item::bounds() const {
 }
 
 void NullRenderer::submit(FrameBuffer& frame) {
+    frame_.swap(frame);
     items_.clear();
+    listed_ = false;
     held_.clear();
     batches_.reset();
     ++frames_;
-    items_.reserve(frame.quads().size());
-    // One pass: each quad's batch, and a reference to its texture for each run of quads drawn
-    // from the same one.
-    frame.forEachQuad([this](const QuadCommand& quad, const std::optional<Rect>& scissor) {
-        const Texture* from = batches_.textureFor(quad);
-        batches_.add(from, scissor);
+    // One pass: the batches, and a reference to each run of quads drawn from the same texture.
+    frame_.forEachQuad([this](const QuadCommand& quad, const std::optional<Rect>& scissor) {
+        batches_.add(batches_.textureFor(quad), scissor);
         if (quad.texture && (held_.empty() || held_.back() != quad.texture))
             held_.emplace_back(quad.texture);
-        // Filled in place: no temporary item is copied into the list.
-        Item& item = items_.emplace_back();
-        item.quad = quad;
-        item.scissor = scissor;
-        item.drawnFrom = from;
-        item.batch = batches_.batches() - 1;
     });
+}
+
+const std::vector<NullRenderer::Item>& NullRenderer::displayList() const {
+    if (listed_) return items_;
+    items_.reserve(frame_.quads().size());
+    BatchTracker batches;
+    frame_.forEachQuad([&](const QuadCommand& quad, const std::optional<Rect>& scissor) {
+        const Texture* from = batches.textureFor(quad);
+        batches.add(from, scissor);
+        items_.emplace_back(quad, scissor, from, batches.batches() - 1);
+    });
+    listed_ = true;
+    return items_;
 }
 
 }  // namespace eng

@@ -29,17 +29,15 @@ void FrameBuffer::setScissor(const std::optional<Rect>& worldRect) {
 void RenderContext::drawRect(const Texture* texture, const Rect& source, const Rect& local,
                              bool flipX, bool flipY) {
     const State& f = *state_;
-    QuadCommand& q = frame_->addQuad();
-    q.texture = const_cast<Texture*>(texture);
-    q.source = source;
-    q.corners[0] = f.world.apply({local.minX(), local.minY()});
-    q.corners[1] = f.world.apply({local.maxX(), local.minY()});
-    q.corners[2] = f.world.apply({local.minX(), local.maxY()});
-    q.corners[3] = f.world.apply({local.maxX(), local.maxY()});
-    q.color = f.color;
-    q.opacity = f.opacity;
-    q.flipX = flipX;
-    q.flipY = flipY;
+    frame_->add(
+        {const_cast<Texture*>(texture),
+         source,
+         {f.world.apply({local.minX(), local.minY()}), f.world.apply({local.maxX(), local.minY()}),
+          f.world.apply({local.minX(), local.maxY()}), f.world.apply({local.maxX(), local.maxY()})},
+         f.color,
+         f.opacity,
+         flipX,
+         flipY});
 }
 
 ClipScope::ClipScope(RenderContext& ctx, const Rect& worldRect)

@@ -193,7 +193,9 @@ TEST_F(AtlasDrawingTest, TextAndScissorsEndBatchesAndFillsJoinThem) {
 
     NullRenderer r;
     FrameBuffer frame;
-    auto add = [&] { frame.addQuad().texture = picture; };
+    QuadCommand q;
+    q.texture = picture;
+    auto add = [&] { frame.add(q); };
     frame.begin({480, 320});
     add();
     frame.setScissor(Rect{0, 0, 10, 10});

@@ -86,7 +86,7 @@ class GlRendererTest : public XvfbTest {
     void frame(const std::vector<QuadCommand>& quads) {
         FrameBuffer buffer;
         buffer.begin({480, 320});
-        for (const auto& q : quads) buffer.addQuad() = q;
+        for (const auto& q : quads) buffer.add(q);
         renderer_->submit(buffer);
         pixels_ = renderer_->readPixels();
     }
@@ -167,7 +167,7 @@ TEST_F(GlRendererTest, ScissorClipsInsideTheLetterboxedViewport) {
     FrameBuffer buffer;
     buffer.begin({480, 320});
     buffer.setScissor(Rect{0, 0, 240, 160});  // the lower left quarter
-    buffer.addQuad() = full;
+    buffer.add(full);
     buffer.setScissor(std::nullopt);
     renderer_->submit(buffer);
     pixels_ = renderer_->readPixels();
@@ -251,13 +251,13 @@ TEST_F(GlRendererTest, AScissorChangeEndsTheBatch) {
     QuadCommand q = quad(a.get(), {0, 0, 1, 1}, {0, 0, 10, 10});
     FrameBuffer buffer;
     buffer.begin({480, 320});
-    buffer.addQuad() = q;
+    buffer.add(q);
     buffer.setScissor(Rect{0, 0, 100, 100});
-    buffer.addQuad() = q;
+    buffer.add(q);
     buffer.setScissor(Rect{0, 0, 100, 100});  // unchanged: same batch
-    buffer.addQuad() = q;
+    buffer.add(q);
     buffer.setScissor(std::nullopt);
-    buffer.addQuad() = q;
+    buffer.add(q);
     renderer_->submit(buffer);
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3u);
     EXPECT_EQ(renderer_->lastFrameStats().quads, 4u);
