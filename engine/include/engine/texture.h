@@ -13,6 +13,7 @@
 namespace eng {
 
 class Texture;
+class TextureCache;
 
 // Whoever keeps a copy of textures of its own (a renderer's GPU textures): told as each of them
 // is destroyed, so that it can free its copy.
@@ -35,6 +36,8 @@ class Texture : public Ref {
     // A picture of width x height on `page`, its top left corner at (x, y) of the page.
     Texture(std::string name, int width, int height, Texture* page, int x, int y);
     ~Texture() override;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }
@@ -75,7 +78,14 @@ class Texture : public Ref {
     uint64_t uploadedVersion = 0;
     TextureHolder* holder = nullptr;
 
+  protected:
+    // Told by each picture on this page as it is destroyed: its rectangle is free again.
+    virtual void pictureGone(const Texture& picture) { (void)picture; }
+
   private:
+    friend class TextureCache;
+    TextureCache* cache_ = nullptr;  // the cache that knows this texture by name
+
     std::string name_;
     int width_, height_;
     std::vector<uint8_t> pixels_;
@@ -95,27 +105,37 @@ class TextureAtlas;
 
 // Textures by file name. Pictures are packed into shared atlas pages as they are loaded (those
 // too large for a page keep a texture of their own). Purging drops only the cache's references:
-// a texture that a sprite still uses stays alive, with its page, and is loaded again when next
-// asked for.
+// a texture that a sprite still uses stays alive, with its page, and stays findable, so asking
+// for it again gives the same texture instead of decoding the file again. The atlas keeps the
+// pages that pictures in use (glyphs too) still lie on.
 class TextureCache {
   public:
     TextureCache();
     ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
 
     // The texture of an image file (through the file lookup); null, with a log line, when the
     // file is missing or unreadable.
     Ptr<Texture> addImage(const std::string& file);
+    // The texture known by `file`: held by the cache, or purged from it but still in use.
     Texture* find(const std::string& file) const;
     void add(const std::string& key, Texture* texture);
     // Drops textures that nothing but the cache holds.
     void removeUnusedTextures();
+    // Drops every reference the cache holds.
     void removeAllTextures();
     // Every texture the cache holds.
     std::vector<Texture*> textures() const;
     TextureAtlas& atlas() { return *atlas_; }
 
   private:
+    friend class Texture;
+    void forget(const Texture& texture);
+
     std::unordered_map<std::string, Ptr<Texture>> textures_;
+    // Every texture handed out by name that is still alive, held by the cache or not.
+    std::unordered_map<std::string, Texture*> known_;
     std::unique_ptr<TextureAtlas> atlas_;
 };
 

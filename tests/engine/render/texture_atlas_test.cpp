@@ -139,7 +139,7 @@ using AtlasDrawingTest = test::EngineTest;
 
 // Image files go onto a page as they are loaded; sprites of them, a colour fill between them
 // and a bitmap-font-like sheet cut into frames all draw from that page in one batch. Purging
-// the cache keeps the sprite's picture and page.
+// the cache keeps the sprite's picture and page, and the picture is found again, not decoded.
 TEST_F(AtlasDrawingTest, LoadedPicturesDrawInOneBatchAndSurviveAPurge) {
     test::writeFile(tempDir() / "a.png", test::encodePng(8, 8, pattern(8, 8, 1)));
     test::writeFile(tempDir() / "sheet.png", test::encodePng(32, 16, pattern(32, 16, 2)));
@@ -165,11 +165,41 @@ TEST_F(AtlasDrawingTest, LoadedPicturesDrawInOneBatchAndSurviveAPurge) {
     Ptr<Texture> picture = a->texture();
     cache.removeUnusedTextures();
     cache.removeAllTextures();
-    EXPECT_EQ(cache.find("a.png"), nullptr);
+    EXPECT_EQ(cache.find("a.png"), picture.get()) << "still in use";
     EXPECT_EQ(pixelAt(*picture, 0, 0), expected(pattern(8, 8, 1), 8, 0, 0));
-    Ptr<Texture> again = cache.addImage("a.png");
-    EXPECT_NE(again.get(), picture.get()) << "loaded again, onto a new page";
-    EXPECT_NE(again->page(), picture->page());
+    test::writeFile(tempDir() / "a.png", test::encodePng(8, 8, pattern(8, 8, 3)));
+    EXPECT_EQ(cache.addImage("a.png").get(), picture.get()) << "not decoded again";
+
+    scene()->removeAllChildren();
+    a = nullptr;
+    frame = nullptr;
+    picture = nullptr;
+    step();  // the display list lets them go
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.find("a.png"), nullptr) << "gone with its last user";
+    EXPECT_EQ(pixelAt(*cache.addImage("a.png"), 0, 0), expected(pattern(8, 8, 3), 8, 0, 0))
+        << "decoded again";
+}
+
+// The place of a picture that is gone is taken by the next one that fits in it, so loading the
+// same pictures again and again keeps the page as it is.
+TEST(TextureAtlas, APictureTakesThePlaceOfOneThatIsGone) {
+    TextureAtlas atlas;
+    Ptr<Texture> kept = atlas.add("kept", 4, 4, pattern(4, 4, 1));
+    Ptr<Texture> first = atlas.add("first", 8, 6, pattern(8, 6, 2));
+    Rect place = first->rectInPage({0, 0, 8, 6});
+    int height = first->page()->height();
+    first = nullptr;
+    for (int round = 0; round < 200; ++round) {
+        Ptr<Texture> again = atlas.add("again", 8, 6, pattern(8, 6, 3));
+        ASSERT_EQ(again->rectInPage({0, 0, 8, 6}), place) << round;
+        EXPECT_EQ(pixelAt(*again, 7, 5), expected(pattern(8, 6, 3), 8, 7, 5));
+    }
+    EXPECT_EQ(kept->page()->height(), height);
+    Ptr<Texture> smaller = atlas.add("smaller", 5, 5, pattern(5, 5, 4));
+    EXPECT_EQ(smaller->rectInPage({0, 0, 5, 5}).origin, place.origin) << "a smaller one fits";
+    Ptr<Texture> larger = atlas.add("larger", 9, 6, pattern(9, 6, 5));
+    EXPECT_NE(larger->rectInPage({0, 0, 9, 6}).origin, place.origin);
 }
 
 // Text shares the pages, so only a texture of its own (a picture too big for a page) or a
