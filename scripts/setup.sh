@@ -10,7 +10,7 @@ packages=(
     fonts-dejavu-core fonts-droid-fallback fonts-nanum
     default-jdk-headless libcurl4-openssl-dev openssl
     libcpp-httplib-dev libpq-dev postgresql chromium wrk jq
-    libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev
+    libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libsfml-dev
     libgl1-mesa-dri libglx-mesa0 libegl-mesa0 xvfb xauth xdotool
     clang-14 libclang-rt-14-dev
 )
