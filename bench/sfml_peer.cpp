@@ -76,12 +76,6 @@ void SfmlPeer::setScene(const std::vector<SceneQuad>& quads) {
             group->still.emplace_back(t.transformPoint(c), sf::Color::White,
                                       sf::Vector2f(u + c.x, v + c.y));
         group->moves.push_back(q.moves);
-            for (auto& v : group->still)
-                fprintf(stderr, "%g %g  %g %g\n", v.position.x, v.position.y, v.texCoords.x,
-                        v.texCoords.y);
-            fprintf(stderr, "q %d %d %d %d  %g %g %g %g %g\n", q.sourceX, q.sourceY, q.sourceWidth,
-                    q.sourceHeight, q.centreX, q.centreY, q.width, q.height, q.angle);
-        }
         group->drawn.resize(group->still.size());
     }
 }
