@@ -128,6 +128,9 @@ class TextureCache {
     // Every texture the cache holds.
     std::vector<Texture*> textures() const;
     TextureAtlas& atlas() { return *atlas_; }
+    // Pictures loaded from now on keep no pixels (for a host whose renderer draws none); their
+    // sizes and places on the pages are as ever.
+    void setKeepsPixels(bool keep);
 
   private:
     friend class Texture;

@@ -30,6 +30,10 @@ class TextureAtlas {
 
     // A picture of `rgba` (width x height, rows from the top), on a page when it fits.
     Ptr<Texture> add(std::string name, int width, int height, const std::vector<uint8_t>& rgba);
+    // Without pixels (for a renderer that draws none, as headless runs have), pictures and pages
+    // take their places and sizes as ever but keep no pixels. For pictures added from now on.
+    void setKeepsPixels(bool keep) { keepsPixels_ = keep; }
+    bool keepsPixels() const { return keepsPixels_; }
     // Forgets the pages that hold no picture in use anymore.
     void dropUnusedPages();
     // Forgets every page; pictures in use keep theirs, new pictures go to new pages.
@@ -42,6 +46,7 @@ class TextureAtlas {
   private:
     class Page;
     int pagesMade_ = 0;
+    bool keepsPixels_ = true;
     uint64_t serial_;
     std::vector<Ptr<Page>> pages_;
 };

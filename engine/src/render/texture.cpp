@@ -124,6 +124,10 @@ void TextureCache::removeAllTextures() {
     atlas_->dropUnusedPages();
 }
 
+void TextureCache::setKeepsPixels(bool keep) {
+    atlas_->setKeepsPixels(keep);
+}
+
 std::vector<Texture*> TextureCache::textures() const {
     std::vector<Texture*> out;
     for (const auto& kv : textures_) out.push_back(kv.second.get());

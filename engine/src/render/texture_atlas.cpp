@@ -46,7 +46,7 @@ void copyWithBorder(Texture& page, int x, int y, int w, int h, const std::vector
 // are gone, free for others.
 class TextureAtlas::Page : public Texture {
   public:
-    explicit Page(int number);
+    Page(int number, bool keepsPixels);
     // A place for a w x h cell (border included); false when the page has no room.
     bool place(int w, int h, int& x, int& y);
 
@@ -63,13 +63,15 @@ class TextureAtlas::Page : public Texture {
     std::vector<Shelf> shelves_;
     std::vector<Cell> free_;
     int usedHeight_ = 0;
+    bool keepsPixels_;
 };
 
-TextureAtlas::Page::Page(int number)
+TextureAtlas::Page::Page(int number, bool keepsPixels)
     : Texture("(atlas page " + std::to_string(number) + ")", kPageWidth, kInitialPageHeight,
-              std::vector<uint8_t>(size_t(kPageWidth) * kInitialPageHeight * 4, 0)) {
+              std::vector<uint8_t>(keepsPixels ? size_t(kPageWidth) * kInitialPageHeight * 4 : 0)),
+      keepsPixels_(keepsPixels) {
     std::vector<uint8_t>& pixels = pixelsToEdit();
-    for (int y = 0; y < kWhiteSize; ++y)
+    for (int y = 0; keepsPixels && y < kWhiteSize; ++y)
         std::memset(&pixels[size_t(y) * kPageWidth * 4], 255, kWhiteSize * 4);
     setWhiteSpot({kWhiteSize / 2.0f, kWhiteSize / 2.0f});
     shelves_.push_back({0, kWhiteSize + 1, kWhiteSize + 1});
@@ -119,7 +121,7 @@ bool TextureAtlas::Page::place(int w, int h, int& x, int& y) {
         while (grown < usedHeight_) grown *= 2;
         // Rows are stored top first: growing downwards keeps every pixel where it was.
         std::vector<uint8_t> grownPixels = pixels();
-        grownPixels.resize(size_t(kPageWidth) * size_t(grown) * 4, 0);
+        if (keepsPixels_) grownPixels.resize(size_t(kPageWidth) * size_t(grown) * 4, 0);
         replacePixels(kPageWidth, grown, std::move(grownPixels));
     }
     return true;
@@ -132,7 +134,8 @@ Ptr<Texture> TextureAtlas::add(std::string name, int width, int height,
                                const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || width > kLargest || height > kLargest ||
         rgba.size() < size_t(width) * size_t(height) * 4)
-        return make<Texture>(std::move(name), width, height, rgba);
+        return make<Texture>(std::move(name), width, height,
+                             keepsPixels_ ? rgba : std::vector<uint8_t>());
     const int cellW = width + 2 * kBorder, cellH = height + 2 * kBorder;
     int x = 0, y = 0;
     Page* page = nullptr;
@@ -142,11 +145,11 @@ Ptr<Texture> TextureAtlas::add(std::string name, int width, int height,
             break;
         }
     if (!page) {
-        pages_.push_back(make<Page>(++pagesMade_));
+        pages_.push_back(make<Page>(++pagesMade_, keepsPixels_));
         page = pages_.back().get();
         page->place(cellW, cellH, x, y);
     }
-    copyWithBorder(*page, x + kBorder, y + kBorder, width, height, rgba);
+    if (keepsPixels_) copyWithBorder(*page, x + kBorder, y + kBorder, width, height, rgba);
     page->rowsChanged(y, y + cellH);
     return make<Texture>(std::move(name), width, height, page, x + kBorder, y + kBorder);
 }

@@ -181,6 +181,26 @@ TEST_F(AtlasDrawingTest, LoadedPicturesDrawInOneBatchAndSurviveAPurge) {
         << "decoded again";
 }
 
+// Without pixels (headless), pictures and pages take the same places and sizes as with them.
+TEST(TextureAtlas, WithoutPixelsPicturesTakeTheSamePlaces) {
+    TextureAtlas with, without;
+    without.setKeepsPixels(false);
+    std::vector<Ptr<Texture>> kept;
+    for (int i = 0; i < 150; ++i) {
+        int w = 5 + (i * 37) % 200, h = 3 + (i * 53) % 120;
+        std::vector<uint8_t> rgba = pattern(w, h, uint8_t(i));
+        Ptr<Texture> a = with.add("p", w, h, rgba), b = without.add("p", w, h, rgba);
+        ASSERT_EQ(a->rectInPage({0, 0, 1, 1}), b->rectInPage({0, 0, 1, 1})) << i;
+        ASSERT_EQ(a->page()->size(), b->page()->size()) << i;
+        EXPECT_TRUE(b->page()->pixels().empty());
+        if (i % 3) kept.push_back(b);  // the rest leave their places to others
+        if (i % 3) kept.push_back(a);
+    }
+    EXPECT_EQ(with.pageCount(), without.pageCount());
+    Ptr<Texture> alone = without.add("alone", 1100, 2, std::vector<uint8_t>(1100 * 2 * 4));
+    EXPECT_TRUE(alone->pixels().empty());
+}
+
 // The place of a picture that is gone is taken by the next one that fits in it, so loading the
 // same pictures again and again keeps the page as it is.
 TEST(TextureAtlas, APictureTakesThePlaceOfOneThatIsGone) {
