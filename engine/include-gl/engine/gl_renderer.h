@@ -25,6 +25,7 @@ struct RenderStats {
     unsigned drawCalls = 0;
     unsigned quads = 0;
     unsigned textureUploads = 0;
+    size_t textureBytes = 0;  // held in GL textures at the frame's end
 };
 
 // Draws the engine's quads with OpenGL ES 2.0 or desktop GL 2.1, on the context that is current

@@ -200,6 +200,7 @@ void GlRenderer::submit(FrameBuffer& frame) {
         s.addQuad(quad, scissor);
     });
     s.drawPending();
+    s.current.textureBytes = s.textures.bytes();
     s.last = s.current;
 }
 

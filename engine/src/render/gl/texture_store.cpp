@@ -34,6 +34,7 @@ void TextureStore::upload(Texture& texture, Entry& entry, unsigned& uploads) {
                   " x " + std::to_string(h) + ", largest allowed " + std::to_string(maxSize_) +
                   ")");
         if (entry.name) api_->DeleteTextures(1, &entry.name);
+        bytes_ -= size_t(entry.width) * size_t(entry.height) * 4;
         entry = Entry{};
         entry.refused = true;
         return;
@@ -60,6 +61,8 @@ void TextureStore::upload(Texture& texture, Entry& entry, unsigned& uploads) {
                             pixels + size_t(top) * size_t(w) * 4);
     } else {
         api_->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        bytes_ += size_t(w) * size_t(h) * 4;
+        bytes_ -= size_t(entry.width) * size_t(entry.height) * 4;
         entry.width = w;
         entry.height = h;
     }
@@ -70,6 +73,7 @@ void TextureStore::textureDestroyed(Texture& texture) {
     auto it = entries_.find(&texture);
     if (it == entries_.end()) return;
     if (it->second.name) api_->DeleteTextures(1, &it->second.name);
+    bytes_ -= size_t(it->second.width) * size_t(it->second.height) * 4;
     entries_.erase(it);
 }
 
@@ -87,6 +91,7 @@ void TextureStore::forgetAll() {
         if (texture->holder == this) texture->holder = nullptr;
     }
     entries_.clear();
+    bytes_ = 0;
 }
 
 }  // namespace eng::gl

@@ -28,6 +28,8 @@ class TextureStore : public TextureHolder {
     void releaseAll();
     // Drops every GL name without freeing it: the context that held them is gone.
     void forgetAll();
+    // The pixels held in GL textures, in bytes.
+    size_t bytes() const { return bytes_; }
 
   private:
     struct Entry {
@@ -40,6 +42,7 @@ class TextureStore : public TextureHolder {
     const Api* api_;
     std::unordered_map<Texture*, Entry> entries_;
     GLint maxSize_ = 2048;
+    size_t bytes_ = 0;
 };
 
 }  // namespace eng::gl
