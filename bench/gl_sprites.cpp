@@ -4,7 +4,8 @@
 // in a window of its own of the same size (one sf::Sprite draw per sprite, and one
 // sf::VertexArray per texture), with the same textures and the same layout. Reports draw calls
 // and quads per frame beside the frame time, and at the end each peer's frame time over ours.
-// Usage: bench_gl [--gles] [benchmark options]
+// Usage: bench_gl [--gles] [--turns N] [benchmark options] (--turns: of the alternating
+// measurement, 11 by default)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -37,6 +39,7 @@ using namespace eng;
 desktop::GlWindow* window = nullptr;
 GlRenderer* renderer = nullptr;
 bool gles = false;
+int turns = 11;                // of each contender in the alternating measurement
 SDL_Renderer* peer = nullptr;  // SDL's renderer on the same window, with a context of its own
 std::unique_ptr<bench::SfmlPeer> sfml;  // SFML in a window of its own
 int windowWidth = 0, windowHeight = 0;
@@ -317,7 +320,7 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Ours and the peers take turns, 30 frames each, eleven times over, so that whatever else the
+// Ours and the peers take turns, 30 frames each, `turns` times over, so that whatever else the
 // machine does falls on all alike; the medians of the turns, and each peer's over ours.
 void comparePeers() {
     std::string error;
@@ -335,7 +338,7 @@ void comparePeers() {
         Director::instance().replaceScene(Scene::create().get());
         ourFrame();
         std::vector<double> wall, cpu;
-        for (int turn = 0; turn < 11; ++turn) {
+        for (int turn = 0; turn < turns; ++turn) {
             FrameTime t = timeFrames(30, ourFrame);
             wall.push_back(t.wallMs);
             cpu.push_back(t.cpuMs);
@@ -375,7 +378,7 @@ void comparePeers() {
         };
         for (int who = 0; who < contenders; ++who) switchTo(who);
         std::vector<std::vector<double>> wall(4), cpu(4);
-        for (int turn = 0; turn < 11; ++turn) {
+        for (int turn = 0; turn < turns; ++turn) {
             for (int who = 0; who < contenders; ++who) {
                 switchTo(who);
                 FrameTime t = timeFrames(30, [&] { frameOf(who); });
@@ -407,6 +410,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--gles") == 0) {
             gles = true;
+        } else if (std::strcmp(argv[i], "--turns") == 0 && i + 1 < argc &&
+                   std::atoi(argv[i + 1]) > 0) {
+            turns = std::atoi(argv[++i]);
         } else {
             args.push_back(argv[i]);
         }
