@@ -31,7 +31,8 @@ struct RenderStats {
 // Draws the engine's quads with OpenGL ES 2.0 or desktop GL 2.1, on the context that is current
 // when it is created. Quads are batched as BatchTracker says: consecutive quads from the same
 // texture (a picture's atlas page) and scissor cost one draw call, and a frame's quads reach the
-// GPU in one vertex upload. Textures are uploaded when first drawn and again whenever their
+// GPU in one vertex upload. Small textures on no atlas page are drawn from copies on pages of the
+// renderer's own, so that they too share draw calls (the null renderer counts them apart). Textures are uploaded when first drawn and again whenever their
 // pixels change (only the rows that changed, when the texture knows them). The design space is
 // scaled into the letterbox viewport of the drawable; the bars are black.
 class GlRenderer : public Renderer {

@@ -79,7 +79,8 @@ class Renderer {
 // How quads form batches, each drawn with one draw call: a batch is a run of quads, in draw
 // order, that sample the same texture (an atlas page, mostly) under the same scissor. A colour
 // fill samples the white spot of the batch's texture when it has one, so fills join the batch
-// around them. Shared by the renderers, so the null renderer counts what GL draws.
+// around them. Shared by the renderers, so the null renderer counts what GL draws (but for small
+// textures on no atlas page, which the GL renderer draws from pages of its own).
 class BatchTracker {
   public:
     void reset() { *this = BatchTracker(); }

@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "render/gl/gl_api.h"
+#include "render/gl/own_pages.h"
 #include "render/gl/quad_program.h"
 #include "render/gl/texture_store.h"
 
@@ -38,6 +39,7 @@ struct GlRenderer::State {
     bool gles = false;
     gl::QuadProgram program;
     gl::TextureStore textures{api};
+    gl::OwnPages ownPages;
     GLuint vertexBuffer = 0, indexBuffer = 0, white = 0;
 
     int drawableWidth = 1, drawableHeight = 1;
@@ -197,7 +199,14 @@ void GlRenderer::submit(FrameBuffer& frame) {
     State& s = *s_;
     s.beginFrame(frame.designSize());
     frame.forEachQuad([&s](const QuadCommand& quad, const std::optional<Rect>& scissor) {
-        s.addQuad(quad, scissor);
+        Texture* copy = quad.texture ? s.ownPages.copyOf(*quad.texture) : nullptr;
+        if (!copy) {
+            s.addQuad(quad, scissor);
+            return;
+        }
+        QuadCommand onPage = quad;
+        onPage.texture = copy;
+        s.addQuad(onPage, scissor);
     });
     s.drawPending();
     s.current.textureBytes = s.textures.bytes();

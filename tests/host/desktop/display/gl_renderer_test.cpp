@@ -217,6 +217,9 @@ TEST_F(GlRendererTest, QuadsBatchByTextureInDrawOrder) {
     ASSERT_FALSE(HasFatalFailure());
     auto a = solid("a.png", 4, 4, std::vector<Color4>(16, kRed));
     auto b = solid("b.png", 4, 4, std::vector<Color4>(16, kGreen));
+    // Too large for the renderer's own pages: drawn from textures of their own.
+    auto bigA = solid("big-a.png", 300, 4, std::vector<Color4>(1200, kRed));
+    auto bigB = solid("big-b.png", 300, 4, std::vector<Color4>(1200, kGreen));
     struct Case {
         const char* name;
         std::function<Texture*(int)> textureOf;  // of the i-th of 100 sprites in draw order
@@ -224,8 +227,12 @@ TEST_F(GlRendererTest, QuadsBatchByTextureInDrawOrder) {
     };
     const Case cases[] = {
         {"one texture", [&](int) { return a.get(); }, 1},
-        {"two textures, each in one run", [&](int i) { return i < 50 ? a.get() : b.get(); }, 2},
-        {"two textures taking turns", [&](int i) { return i % 2 ? b.get() : a.get(); }, 100},
+        {"two large textures, each in one run",
+         [&](int i) { return i < 50 ? bigA.get() : bigB.get(); }, 2},
+        {"two small textures taking turns, copied onto one page",
+         [&](int i) { return i % 2 ? b.get() : a.get(); }, 1},
+        {"two large textures taking turns", [&](int i) { return i % 2 ? bigB.get() : bigA.get(); },
+         100},
     };
     Director& director = Director::instance();
     director.setRenderer(renderer_.get());
