@@ -17,6 +17,8 @@
 #include "field/TeleportStreet.h"
 #include "field/TrapStreet.h"
 #include "field/WanderStreet.h"
+#include "screens/BackAsteroid.h"
+#include "ship/Pod.h"
 
 namespace {
 

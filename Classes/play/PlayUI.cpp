@@ -6,6 +6,7 @@
 
 #include "app/DBClass.h"
 #include "online/JNIBridge.h"
+#include "ship/Pod.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ constexpr double kDrillBarShortfall = 1.0 / 36.0;
 std::string intText(int value) {
     char text[32];
     std::snprintf(text, sizeof text, "%d", value);
-    return text;
-}
-
-std::string scoreText(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0f", value);
     return text;
 }
 
@@ -73,8 +68,8 @@ void PlayUI::createCoinLabel() {
 }
 
 void PlayUI::createScoreLabel() {
-    auto score = eng::CharMapLabel::create(scoreText(store->previousRoundsScore), "scorefont.png",
-                                           18, 25, U'0');
+    auto score = eng::CharMapLabel::create(DBClass::shownScore(store->previousRoundsScore),
+                                           "scorefont.png", 18, 25, U'0');
     score->setAnchorPoint({0.5f, 0.5f});
     score->setPosition(240, 255);
     addChild(score.get(), kLabelZ, kScoreTag);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "GameApplication.h"
 #include "app/DBClass.h"
-#include "app/GameApplication.h"
 #include "autopilot.h"
 #include "desktop_activity.h"
 #include "desktop_app.h"

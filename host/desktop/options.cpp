@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/GameApplication.h"
+#include "GameApplication.h"
 #include "app/MyLocal.h"
 
 namespace desktop {

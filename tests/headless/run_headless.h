@@ -41,8 +41,11 @@ inline Result runHeadless(const std::string& args, const std::string& env = "") 
     if (!pipe) return r;
     r.out = readAll(pipe);
     r.status = pclose(pipe);
-    std::unique_ptr<FILE, int (*)(FILE*)> err(fopen(errFile.c_str(), "r"), fclose);
-    if (err) r.err = readAll(err.get());
+    {
+        std::unique_ptr<FILE, int (*)(FILE*)> err(fopen(errFile.c_str(), "r"), fclose);
+        if (err) r.err = readAll(err.get());
+    }
+    std::remove(errFile.c_str());
     return r;
 }
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "app/GameApplication.h"
+#include "GameApplication.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "online/URLDelegator.h"

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "GameApplication.h"
 #include "app/DBClass.h"
-#include "app/GameApplication.h"
 #include "autopilot.h"
 #include "engine/audio.h"
 #include "engine/director.h"

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "GameApplication.h"
 #include "app/DBClass.h"
-#include "app/GameApplication.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine_fixture.h"
