@@ -166,29 +166,29 @@ class Node : public Ref {
     const Affine& updateTransform() const;
     void visitChild(Node& child, RenderContext& ctx);
 
-    Node* parent_ = nullptr;
+    // What the draw pass reads of every node, together at the start.
+    mutable bool transformDirty_ = true;
+    bool visible_ = true;
+    bool ownVisit_ = false;
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
+    uint8_t opacity_ = 255;
+    Color3 color_ = kWhite;
+    mutable Affine transform_;
     std::vector<Ptr<Node>> children_;
+    Size contentSize_;
     int z_ = 0;
+
+    Node* parent_ = nullptr;
     int tag_ = kNoTag;
     unsigned arrival_ = 0;
-
     Vec2 position_;
     Vec2 anchor_;
-    Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
     float rotationCos_ = 1, rotationSin_ = 0;  // of the rotation, computed when it is set
     bool ignoreAnchor_ = false;
-    bool visible_ = true;
     bool running_ = false;
-    bool cascadeOpacity_ = false;
-    bool cascadeColor_ = false;
-    bool ownVisit_ = false;
-    Color3 color_ = kWhite;
-    uint8_t opacity_ = 255;
-
-    mutable Affine transform_;
-    mutable bool transformDirty_ = true;
 };
 
 namespace detail {

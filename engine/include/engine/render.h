@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -40,7 +41,11 @@ class FrameBuffer {
     Size designSize() const { return designSize_; }
 
     // Appends a quad after the others.
-    void add(const QuadCommand& quad) { quads_.push_back(quad); }
+    void add(const QuadCommand& quad) {
+        if (quads_.empty() || quads_.back().texture != quad.texture)
+            textureRuns_.push_back(quads_.size());
+        quads_.push_back(quad);
+    }
     // Clips the quads added from now on (none: no clipping).
     void setScissor(const std::optional<Rect>& worldRect);
     const std::optional<Rect>& scissor() const { return runs_.back().rect; }
@@ -51,6 +56,7 @@ class FrameBuffer {
         std::swap(designSize_, other.designSize_);
         quads_.swap(other.quads_);
         runs_.swap(other.runs_);
+        textureRuns_.swap(other.textureRuns_);
     }
     // Calls fn(quad, scissor) for every quad, in draw order.
     template <class Fn>
@@ -61,11 +67,30 @@ class FrameBuffer {
             fn(quads_[i], runs_[run].rect);
         }
     }
+    // Calls fn(first quad, scissor) for each stretch of quads drawn from one texture under one
+    // scissor, in draw order: what batches and texture references need, without a visit of every
+    // quad.
+    template <class Fn>
+    void forEachStretch(Fn&& fn) const {
+        size_t run = 0, textureRun = 0;
+        for (size_t first = 0; first < quads_.size();) {
+            while (run + 1 < runs_.size() && runs_[run + 1].firstQuad <= first) ++run;
+            while (textureRun + 1 < textureRuns_.size() && textureRuns_[textureRun + 1] <= first)
+                ++textureRun;
+            size_t end = quads_.size();
+            if (run + 1 < runs_.size()) end = std::min(end, runs_[run + 1].firstQuad);
+            if (textureRun + 1 < textureRuns_.size())
+                end = std::min(end, textureRuns_[textureRun + 1]);
+            fn(quads_[first], runs_[run].rect);
+            first = end;
+        }
+    }
 
   private:
     Size designSize_{480, 320};
     std::vector<QuadCommand> quads_;
     std::vector<ScissorRun> runs_{ScissorRun{0, std::nullopt}};
+    std::vector<size_t> textureRuns_;  // where each run of quads of one texture starts
 };
 
 // The drawing back end: takes each frame's buffer once, when the draw pass is over. A renderer

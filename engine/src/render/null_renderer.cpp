@@ -28,11 +28,12 @@ void NullRenderer::submit(FrameBuffer& frame) {
     held_.clear();
     batches_.reset();
     ++frames_;
-    // One pass: the batches, and a reference to each run of quads drawn from the same texture.
-    frame_.forEachQuad([this](const QuadCommand& quad, const std::optional<Rect>& scissor) {
-        batches_.add(batches_.textureFor(quad), scissor);
-        if (quad.texture && (held_.empty() || held_.back() != quad.texture))
-            held_.emplace_back(quad.texture);
+    // The batches, and a reference to each run of quads drawn from the same texture: the quads
+    // of a stretch of one texture under one scissor all join the batch its first one joins.
+    frame_.forEachStretch([this](const QuadCommand& first, const std::optional<Rect>& scissor) {
+        batches_.add(batches_.textureFor(first), scissor);
+        if (first.texture && (held_.empty() || held_.back() != first.texture))
+            held_.emplace_back(first.texture);
     });
 }
 

@@ -8,6 +8,7 @@ namespace eng {
 void FrameBuffer::begin(Size designSize) {
     designSize_ = designSize;
     quads_.clear();
+    textureRuns_.clear();
     runs_.assign(1, ScissorRun{0, std::nullopt});
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/sprite.h"
+#include "engine/texture_atlas.h"
 #include "engine_fixture.h"
 
 namespace eng::test {
@@ -115,6 +116,41 @@ TEST_F(DrawPassTest, ClipsNestWithinEachOther) {
         EXPECT_EQ(displayList()[0].scissor, c.expected);
         EXPECT_EQ(displayList()[1].scissor, c.outer);
         EXPECT_EQ(displayList()[2].scissor, std::nullopt);
+    }
+}
+
+// The null renderer counts batches over stretches of one texture under one scissor, and lists
+// each quad's batch one by one: both agree, for pictures of a page, textures of their own, fills
+// (which join the batch before them when it has a white spot) and scissor changes.
+TEST(NullRendererTest, BatchCountAgreesWithTheListedBatches) {
+    TextureAtlas atlas;
+    Ptr<Texture> onPage = atlas.add("a", 4, 4, std::vector<uint8_t>(64, 255));
+    Ptr<Texture> alone = make<Texture>("b", 4, 4, std::vector<uint8_t>(64, 255));
+    const Rect clip{0, 0, 10, 10};
+    // Each step: a quad from a texture (null: a fill), clipped or not.
+    struct Step {
+        Texture* texture;
+        bool clipped;
+    };
+    const std::vector<std::vector<Step>> frames = {
+        {{nullptr, false}, {nullptr, false}, {onPage, false}, {nullptr, false}},
+        {{onPage, false}, {onPage, true}, {nullptr, true}, {alone, true}, {nullptr, true}},
+        {{alone, false}, {alone, false}, {onPage, false}, {alone, false}, {nullptr, false}},
+        {{onPage, true}, {onPage, false}, {onPage, true}, {nullptr, false}, {nullptr, true}},
+    };
+    for (size_t f = 0; f < frames.size(); ++f) {
+        FrameBuffer frame;
+        frame.begin({480, 320});
+        for (const Step& step : frames[f]) {
+            frame.setScissor(step.clipped ? std::optional<Rect>(clip) : std::nullopt);
+            QuadCommand q;
+            q.texture = step.texture;
+            frame.add(q);
+        }
+        NullRenderer r;
+        r.submit(frame);
+        ASSERT_EQ(r.displayList().size(), frames[f].size());
+        EXPECT_EQ(r.batchCount(), r.displayList().back().batch + 1) << "frame " << f;
     }
 }
 
