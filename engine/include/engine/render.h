@@ -206,6 +206,20 @@ class RenderContext {
     State root_;
 };
 
+inline void RenderContext::drawRect(const Texture* texture, const Rect& source, const Rect& local,
+                                    bool flipX, bool flipY) {
+    const State& f = *state_;
+    frame_->add(
+        {const_cast<Texture*>(texture),
+         source,
+         {f.world.apply({local.minX(), local.minY()}), f.world.apply({local.maxX(), local.minY()}),
+          f.world.apply({local.minX(), local.maxY()}), f.world.apply({local.maxX(), local.maxY()})},
+         f.color,
+         f.opacity,
+         flipX,
+         flipY});
+}
+
 // Enters a node for as long as it lives: what is drawn meanwhile takes the node's world
 // transform and displayed colour. Node::visit draws each node inside one; a node that draws its
 // subtree in its own way enters its parts with it.

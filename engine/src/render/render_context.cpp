@@ -27,20 +27,6 @@ void FrameBuffer::setScissor(const std::optional<Rect>& worldRect) {
     runs_.push_back({quads_.size(), worldRect});
 }
 
-void RenderContext::drawRect(const Texture* texture, const Rect& source, const Rect& local,
-                             bool flipX, bool flipY) {
-    const State& f = *state_;
-    frame_->add(
-        {const_cast<Texture*>(texture),
-         source,
-         {f.world.apply({local.minX(), local.minY()}), f.world.apply({local.maxX(), local.minY()}),
-          f.world.apply({local.minX(), local.maxY()}), f.world.apply({local.maxX(), local.maxY()})},
-         f.color,
-         f.opacity,
-         flipX,
-         flipY});
-}
-
 ClipScope::ClipScope(RenderContext& ctx, const Rect& worldRect)
     : ctx_(ctx), outer_(ctx.scissor()), rect_(worldRect) {
     if (outer_) {
