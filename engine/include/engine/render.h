@@ -51,7 +51,6 @@ class FrameBuffer {
     const std::optional<Rect>& scissor() const { return runs_.back().rect; }
 
     const std::vector<QuadCommand>& quads() const { return quads_; }
-    const std::vector<ScissorRun>& scissorRuns() const { return runs_; }
     void swap(FrameBuffer& other) noexcept {
         std::swap(designSize_, other.designSize_);
         quads_.swap(other.quads_);
