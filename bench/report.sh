@@ -252,18 +252,51 @@ fi
 echo "report: score server requests per second" >&2
 server_args=(--seconds "$load_seconds" --members "$members" --rank-members 10000)
 [ $smoke = 1 ] && server_args+=(--sqlite-only)
+# wrk's latency ("850.00us", "4.23ms", "1.20s") in milliseconds.
+to_ms() { awk -v t="$1" 'BEGIN { v = t + 0; if (t ~ /us$/) v /= 1000; else if (t ~ /[0-9]s$/) v *= 1000
+                                 printf "%.2f", v }'; }
 if server=$(build/bench/server/bench_server "${server_args[@]}"); then
-    for db in SQLite PostgreSQL; do
-        [ $db = PostgreSQL ] && [ $smoke = 1 ] && continue
-        measure="score server, communication requests per second ($db, wrk, $load_seconds s)"
-        rps=$(sed -nE "s/^communication, $db .*: ([0-9]+) requests\/s.*/\1/p" <<<"$server")
-        if [ -n "$rps" ]; then
-            row "$measure" "none set" "$rps" "-"
-        else
-            row "$measure" "none set" "not available ($(grep -m1 "^$db" <<<"$server" || echo "no figure"))" "-"
-            [ $db = SQLite ] && failed "bench_server on SQLite"
-        fi
+    declare -A rps p99
+    for db in SQLite PostgreSQL nginx; do
+        line=$(grep -m1 "^communication, $db " <<<"$server" || true)
+        rps[$db]=$(sed -nE 's/.*: ([0-9]+) requests\/s.*/\1/p' <<<"$line")
+        p99[$db]=$(sed -nE 's/.*, p99 ([0-9.]+[mu]?s),.*/\1/p' <<<"$line")
     done
+    # why DB: what bench_server said instead of a figure
+    why() { grep -m1 "^$1" <<<"$server" || echo "no figure"; }
+    measure="score server, communication requests per second on SQLite (16 connections, wrk, $load_seconds s)"
+    if [ -n "${rps[SQLite]}" ]; then
+        ms=$(to_ms "${p99[SQLite]}")
+        ok=$([ "$(met "${rps[SQLite]}" ">=" 50000)" = yes ] && met "$ms" "<" 2 || echo no)
+        row "$measure" "at least 50,000 with p99 under 2 ms" "${rps[SQLite]}, p99 $ms ms" "$ok"
+    else
+        row "$measure" "at least 50,000 with p99 under 2 ms" "not available ($(why SQLite))" "-"
+        failed "bench_server on SQLite"
+    fi
+    if [ $smoke = 0 ]; then
+        measure="score server, communication requests per second on PostgreSQL (16 connections, wrk, $load_seconds s)"
+        if [ -n "${rps[PostgreSQL]}" ]; then
+            row "$measure" "at least 20,000" "${rps[PostgreSQL]}, p99 $(to_ms "${p99[PostgreSQL]}") ms" \
+                "$(met "${rps[PostgreSQL]}" ">=" 20000)"
+        else
+            row "$measure" "at least 20,000" "not available ($(why PostgreSQL))" "-"
+        fi
+        measure="score server, the same through nginx in front of three servers on PostgreSQL"
+        if [ -n "${rps[nginx]}" ] && [ -n "${rps[PostgreSQL]}" ]; then
+            ratio=$(awk -v a="${rps[nginx]}" -v b="${rps[PostgreSQL]}" 'BEGIN { printf "%.2f", a / b }')
+            row "$measure" "at least 1.5x one server" \
+                "${rps[nginx]}, p99 $(to_ms "${p99[nginx]}") ms (${ratio}x)" "$(met "$ratio" ">=" 1.5)"
+        else
+            row "$measure" "at least 1.5x one server" "not available ($(why nginx))" "-"
+        fi
+    fi
+    measure="score server, fresh request while 2,000 slow connections are open (SQLite, p99)"
+    if p=$(sed -nE 's/^fresh requests, .* p99 ([0-9.]+) ms.*/\1/p' <<<"$server") && [ -n "$p" ]; then
+        row "$measure" "under 50 ms" "$p ms" "$(met "$p" "<" 50)"
+    else
+        row "$measure" "under 50 ms" "not available ($(why fresh))" "-"
+        failed "bench_server's slow clients"
+    fi
 else
     failed "bench_server"
 fi
