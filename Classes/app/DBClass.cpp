@@ -1,5 +1,7 @@
 #include "app/DBClass.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -151,11 +153,15 @@ void DBClass::updateLifeCntLabel() {
     if (lifeLabel) lifeLabel->setString(formatted("%d", pod->lives));
 }
 
-void DBClass::updateStreetScoreLabel() {
-    if (!scoreLabel) return;
+std::string DBClass::shownScore(double value) {
+    if (std::isnan(value)) value = 0;
     char text[64];
-    std::snprintf(text, sizeof text, "%.0f", previousRoundsScore + roundScore);
-    scoreLabel->setString(text);
+    std::snprintf(text, sizeof text, "%.0f", std::clamp(value, -kShownScoreCap, kShownScoreCap));
+    return text;
+}
+
+void DBClass::updateStreetScoreLabel() {
+    if (scoreLabel) scoreLabel->setString(shownScore(previousRoundsScore + roundScore));
 }
 
 void DBClass::setSoundVolume(double x) {

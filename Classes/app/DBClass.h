@@ -50,6 +50,11 @@ class DBClass : public eng::Ref {
     void setInterupt(int bits) { interruptBits |= bits; }
     void resetInterupt() { interruptBits = 0; }
 
+    // A score or total as the screens show it: its whole part, capped at seven digits either
+    // way (9999999), so it fits the frames drawn for it; 0 for NaN.
+    static std::string shownScore(double value);
+    static constexpr double kShownScoreCap = 9999999;
+
     // The HUD labels of the lives and the total score that the update calls below refresh.
     void setLabel(eng::Label* lives, eng::CharMapLabel* score);
     void updateLifeCntLabel();

@@ -1,6 +1,9 @@
 #include "online/BVScore.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -30,11 +33,39 @@ std::string number(int value) {
     return std::to_string(value);
 }
 
+// A 64-bit value in a "%d" field: saturated to 32 bits.
+std::string number(int64_t value) {
+    return std::to_string(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 namespace {
 BVScore* theClient = nullptr;
 }  // namespace
+
+std::optional<int32_t> BVScore::wholeNumber(const std::string& text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t begin = 0, end = text.size();
+    while (begin < end && blank(text[begin])) ++begin;
+    while (end > begin && blank(text[end - 1])) --end;
+    size_t digits = begin < end && (text[begin] == '-' || text[begin] == '+') ? begin + 1 : begin;
+    if (digits == end) return std::nullopt;
+    for (size_t i = digits; i < end; ++i)
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str() + begin, nullptr, 10);
+    if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return int32_t(value);
+}
+
+int64_t BVScore::wholeScore(double total) {
+    if (std::isnan(total)) return 0;
+    // 2^63 is the first double past the range; the lowest double of the range is -2^63.
+    if (total >= 9223372036854775808.0) return INT64_MAX;
+    if (total <= -9223372036854775808.0) return INT64_MIN;
+    return int64_t(std::trunc(total));
+}
 
 BVScore* BVScore::sharedObject() {
     if (!theClient) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/containers.h"
@@ -61,6 +62,12 @@ class BVScore : public eng::Ref, public AnswerRelay {
     static eng::Ptr<eng::Dictionary> string2Dictionary(const std::string& text) {
         return ::string2Dictionary(text);
     }
+    // A number of an answer as the screens take it: a whole decimal number (an optional sign and
+    // digits, blanks around them) within 32 bits; none for anything else (an empty text, "nan",
+    // "2.5", "1e9", "12abc", a number past 32 bits), which the screens treat as a failed answer.
+    static std::optional<int32_t> wholeNumber(const std::string& text);
+    // A run's total as `score` keeps it: its whole part, within 64 bits (0 for NaN).
+    static int64_t wholeScore(double total);
 
     template <class T>
     void joinToScores(T* to, void (T::*answer)(std::string)) {
@@ -84,7 +91,8 @@ class BVScore : public eng::Ref, public AnswerRelay {
     std::string idAddress;
     int32_t onlineID = 0;
     DBClass* gameState;
-    int32_t score = 0;
+    // The total to report, kept in 64 bits; a query carries it within the protocol's 32 bits.
+    int64_t score = 0;
     int32_t state = 0;
 
   private:

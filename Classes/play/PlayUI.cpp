@@ -30,12 +30,6 @@ std::string intText(int value) {
     return text;
 }
 
-std::string scoreText(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0f", value);
-    return text;
-}
-
 }  // namespace
 
 PlayUI::PlayUI() : store(DBClass::sharedInstance()) {}
@@ -73,8 +67,8 @@ void PlayUI::createCoinLabel() {
 }
 
 void PlayUI::createScoreLabel() {
-    auto score = eng::CharMapLabel::create(scoreText(store->previousRoundsScore), "scorefont.png",
-                                           18, 25, U'0');
+    auto score = eng::CharMapLabel::create(DBClass::shownScore(store->previousRoundsScore),
+                                           "scorefont.png", 18, 25, U'0');
     score->setAnchorPoint({0.5f, 0.5f});
     score->setPosition(240, 255);
     addChild(score.get(), kLabelZ, kScoreTag);

@@ -271,7 +271,8 @@ void SpaceStation::changeState(float dt) {
             if (slideStart(kSlideStep, startMenu->position().y < centre.y + kStartUpFromCentre))
                 break;
             exitMenu->setVisible(true);
-            if (stationState == kStartReturns && unlimited()) callJava("showWebView");
+            // Also from state 8: a web-view answer in states 8 or 11 hid the page again.
+            if (unlimited()) callJava("showWebView");
             setState(kChoosing);
             stopChangeState();
             break;
@@ -422,8 +423,8 @@ void SpaceStation::countStep(float dt) {
         if (step <= 0 || step > roundScoreLeft) step = roundScoreLeft;
         roundScoreLeft -= step;
         runTotal += step;
-        if (totalScoreLabel) totalScoreLabel->setString(formatted("%.0f", runTotal));
-        if (roundScoreLabel) roundScoreLabel->setString(formatted("%.0f", roundScoreLeft));
+        if (totalScoreLabel) totalScoreLabel->setString(DBClass::shownScore(runTotal));
+        if (roundScoreLabel) roundScoreLabel->setString(DBClass::shownScore(roundScoreLeft));
     }
     if (roundScoreLeft > 0) return;
     if (store->lastRoundResult == kDied) {

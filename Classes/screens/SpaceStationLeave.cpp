@@ -53,5 +53,9 @@ void SpaceStation::titleInStep() {
 }
 
 void SpaceStation::leaveForOptions() {
+    // The lobby is left as the other ways out leave it, so the Java bridge stops taking it for
+    // state 9 and a late web-view answer hides the web view rather than showing it.
+    setState(kReplaced);
+    stopChangeState();
     eng::Director::instance().replaceScene(OptionSetting::optionScene().get());
 }

@@ -19,6 +19,18 @@ constexpr float kMedalSize = 20;
 constexpr float kCoinLabelSize = 30;
 constexpr float kRankBarStartScale = 0.5f;
 constexpr eng::Color3 kPressedTint{166, 166, 166};
+// The windows of the numbers (tools/assetgen draws the pictures around them).
+constexpr eng::Size kRoundTextBox{56, 22};   // the round header of the right dropship half
+constexpr eng::Size kRoundLabelBox{40, 22};  // the start button's round window
+constexpr eng::Size kAllUserBox{60, 14};
+constexpr eng::Size kMedalBox{52, 26};
+constexpr eng::Size kScoreBox{96, 26};
+constexpr eng::Size kOverScoreBox{92, 22};
+// The stage coin count ends before the round selector's left arrow.
+constexpr float kStageCoinWidth = 50;
+// The garage's coin count stands left-aligned after its coin, ending before the close button.
+constexpr eng::Vec2 kGarageCoinAt{308, 245};
+constexpr eng::Size kGarageCoinBox{110, 34};
 
 eng::Ptr<eng::Sprite> spriteAt(const char* file, eng::Vec2 at, eng::Vec2 anchor = {0.5f, 0.5f}) {
     eng::Ptr<eng::Sprite> sprite = eng::Sprite::create(file);
@@ -30,6 +42,19 @@ eng::Ptr<eng::Sprite> spriteAt(const char* file, eng::Vec2 at, eng::Vec2 anchor 
 eng::Label* addLabel(eng::Node* parent, const std::string& text, float size, eng::Vec2 at,
                      eng::Vec2 anchor = {0.5f, 0.5f}) {
     eng::Ptr<eng::Label> label = eng::Label::create(text, "", size);
+    label->setAnchorPoint(anchor);
+    label->setPosition(at);
+    parent->addChild(label.get());
+    return label.get();
+}
+
+// A label kept inside `box` (it shrinks, then ends in an ellipsis): the lobby's numbers, which
+// may run to seven digits, stay in the windows drawn for them.
+eng::Label* addBoxedLabel(eng::Node* parent, const std::string& text, float size, eng::Vec2 at,
+                          eng::Size box, eng::TextAlignment alignment = eng::TextAlignment::Center,
+                          eng::Vec2 anchor = {0.5f, 0.5f}) {
+    eng::Ptr<eng::Label> label =
+        eng::Label::create(text, "", size, box, alignment, eng::VerticalTextAlignment::Center);
     label->setAnchorPoint(anchor);
     label->setPosition(at);
     parent->addChild(label.get());
@@ -106,7 +131,8 @@ void SpaceStation::createComponent(int kind) {
                                        : "dropship_round.png";
     dropshipLeft = add(leftPicture, {cx - 300, cy - 5}, {1, 0.5f});
     dropshipRight = add(rightPicture, {cx + 300, cy - 5}, {0, 0.5f});
-    roundText = addLabel(dropshipRight, std::to_string(selectedRound), kRoundTextSize, {50, 263});
+    roundText = addBoxedLabel(dropshipRight, std::to_string(selectedRound), kRoundTextSize,
+                              {50, 263}, kRoundTextBox);
     exitMenu = addMenu(dropshipRight, "button_exit.png", kExitTag, {140, 35}, act, 1);
     exitMenu->setTag(kExitMenuTag);
     exitMenu->setVisible(false);
@@ -116,7 +142,8 @@ void SpaceStation::createComponent(int kind) {
     roundSelector = selector.get();
     roundSelector->setPosition(startMenu->position());
     addChild(roundSelector, 11);
-    roundLabel = addLabel(roundSelector, std::to_string(selectedRound), kRoundLabelSize, {-26, 5});
+    roundLabel = addBoxedLabel(roundSelector, std::to_string(selectedRound), kRoundLabelSize,
+                               {-26, 5}, kRoundLabelBox);
 
     if (!unlimited()) {
         listLeftButton = addMenu(dropshipLeft, "button_selectblue.png", kListLeftTag, {20, 152},
@@ -129,6 +156,7 @@ void SpaceStation::createComponent(int kind) {
         coinCount = count.get();
         coinCount->setAnchorPoint({0, 0.5f});
         coinCount->setPosition(105, 28);
+        coinCount->setMaxWidth(kStageCoinWidth);
         dropshipLeft->addChild(coinCount, 1, kCoinCountTag);
         reCreateScrollView();
 
@@ -143,7 +171,8 @@ void SpaceStation::createComponent(int kind) {
         addTo(frame, "ranking_1.png", {0, 0}, 0, {0, 0});
         rankBar = addTo(frame, "ranking_3.png", {178, 0}, 0, {1, 0});
         rankBar->setScaleX(kRankBarStartScale);
-        allUserLabel = addLabel(frame, "78924", kPanelTextSize, {176, -1}, {1, 0.5f});
+        allUserLabel = addBoxedLabel(frame, "78924", kPanelTextSize, {176, -1}, kAllUserBox,
+                                     eng::TextAlignment::Right, {1, 0.5f});
         rankMarker = addTo(frame, "mepoint.png", {rankBar->scaleX() * kRankSpan + kRankStart, 10},
                            0, {0.5f, 0});
         rankPercentLabel = addLabel(rankMarker, "99.9%", kPanelTextSize, {22, 17}, {0, 0.5f});
@@ -165,8 +194,8 @@ void SpaceStation::createComponent(int kind) {
     if (kind == kNewRun) {
         const eng::Vec2 medalAt[] = {{92, 177}, {176, 177}, {92, 137}, {176, 137}};
         for (int i = 1; i <= 4; ++i)
-            medalLabels.push_back(
-                addLabel(dropshipRight, store->medals[i], kMedalSize, medalAt[i - 1]));
+            medalLabels.push_back(addBoxedLabel(dropshipRight, store->medals[i], kMedalSize,
+                                                medalAt[i - 1], kMedalBox));
     } else {
         store->highScore = store->userDefaults->getDouble("myHighScore", 0);
         double total = store->previousRoundsScore + store->roundScore;
@@ -178,15 +207,19 @@ void SpaceStation::createComponent(int kind) {
         const bool over = kind == kDied;
         const float size = over ? kOverScoreSize : kScoreSize;
         const eng::Vec2 anchor = over ? eng::Vec2{0.5f, 0.5f} : eng::Vec2{1, 0.5f};
+        const eng::Size box = over ? kOverScoreBox : kScoreBox;
+        const eng::TextAlignment align =
+            over ? eng::TextAlignment::Center : eng::TextAlignment::Right;
         const float x = over ? 146 : 191;
         const float y[] = {over ? 201.0f : 189.0f, over ? 165.0f : 161.0f, over ? 129.0f : 133.0f};
-        roundScoreLabel =
-            addLabel(dropshipRight, formatted("%.0f", roundScoreLeft), size, {x, y[0]}, anchor);
-        totalScoreLabel =
-            addLabel(dropshipRight, formatted("%.0f", runTotal), size, {x, y[1]}, anchor);
-        highScoreLabel =
-            addLabel(dropshipRight, formatted("%.0f", store->highScore), size, {x, y[2]}, anchor);
-        score->score = int32_t(total);
+        auto scoreLabel = [&](double value, float at) {
+            return addBoxedLabel(dropshipRight, DBClass::shownScore(value), size, {x, at}, box,
+                                 align, anchor);
+        };
+        roundScoreLabel = scoreLabel(roundScoreLeft, y[0]);
+        totalScoreLabel = scoreLabel(runTotal, y[1]);
+        highScoreLabel = scoreLabel(store->highScore, y[2]);
+        score->score = BVScore::wholeScore(total);
         if (kind == kCleared) score->state = store->round;
     }
 
@@ -195,7 +228,8 @@ void SpaceStation::createComponent(int kind) {
     garageShade->setOpacity(0);
     garagePanel = add("garagelist.png", {cx + 500, cy});
     reorderChild(garagePanel, 102);
-    coinLabel = addLabel(garagePanel, std::to_string(store->coins), kCoinLabelSize, {400, 245});
+    coinLabel = addBoxedLabel(garagePanel, std::to_string(store->coins), kCoinLabelSize,
+                              kGarageCoinAt, kGarageCoinBox, eng::TextAlignment::Left, {0, 0.5f});
     garagePanel->reorderChild(coinLabel, 5);
     addMenu(
         garagePanel, "button_garageClose.png", kGarageCloseTag, {440, 245},

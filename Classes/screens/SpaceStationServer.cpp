@@ -1,5 +1,5 @@
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/DBClass.h"
@@ -25,9 +25,13 @@ std::string answerText(const eng::Dictionary* answer, const char* key) {
     return text ? text->text() : std::string();
 }
 
-// A number the server answered under `key`; 0 when it is missing or not a number.
-double answerNumber(const eng::Dictionary* answer, const char* key) {
-    return std::atof(answerText(answer, key).c_str());
+// A count the server answered under `key`: 0 when it is missing; none when it is not a whole
+// number of 0 or more within 32 bits ("nan", "2.5", 300 digits), which fails the answer.
+std::optional<double> answerCount(const eng::Dictionary* answer, const char* key) {
+    if (!answer->getAs<eng::RefString>(key)) return 0.0;
+    std::optional<int32_t> count = BVScore::wholeNumber(answerText(answer, key));
+    if (!count || *count < 0) return std::nullopt;
+    return double(*count);
 }
 
 // The localised goal text with its first "#allUser" and first "#myRank" written as whole numbers.
@@ -84,9 +88,16 @@ void SpaceStation::receiveCommunication(std::string answer) {
 void SpaceStation::BVScoreFinishLoadCommunication(float) {
     unschedule(&SpaceStation::BVScoreFinishLoadCommunication);
     eng::Ptr<eng::Dictionary> answer = BVScore::string2Dictionary(webAnswer);
-    const double myRank = answerNumber(answer.get(), "myRank");
-    const double allUser = answerNumber(answer.get(), "allUser");
-    const double readyUser = answerNumber(answer.get(), "readyUser");
+    const std::optional<double> rank = answerCount(answer.get(), "myRank");
+    const std::optional<double> all = answerCount(answer.get(), "allUser");
+    const std::optional<double> ready = answerCount(answer.get(), "readyUser");
+    // Numbers that are not counts, or a place past all players, fail the answer as a network
+    // failure does: nothing is stored or shown.
+    if (!rank || !all || !ready || *rank > *all) {
+        showNetworkAlert();
+        return;
+    }
+    const double myRank = *rank, allUser = *all, readyUser = *ready;
     if (myRank != 0 && allUser != 0 && readyUser != 0) {
         eng::KeyValueStore& defaults = *store->userDefaults;
         defaults.setDouble("myRank", myRank);
@@ -113,7 +124,13 @@ void SpaceStation::getOnlineID(std::string answer) {
         showNetworkAlert();
         return;
     }
-    const int code = std::atoi(answer.c_str());
+    // An answer that is not a whole number fails as an empty one does.
+    const std::optional<int32_t> number = BVScore::wholeNumber(answer);
+    if (!number) {
+        showNetworkAlert();
+        return;
+    }
+    const int code = *number;
     if (code > 0) {
         gameStart();
         return;
@@ -140,7 +157,10 @@ void SpaceStation::getOnlineID(std::string answer) {
             break;
         case -5:
             message = "not member";
+            // No member number is held any more, so the player no longer counts as joined.
             store->userDefaults->setInt("UNIQUEID", 0);
+            store->joined = false;
+            store->userDefaults->setBool("joined", false);
             store->userDefaults->flush();
             break;
         default:
@@ -159,7 +179,8 @@ void SpaceStation::BVScoreFinishLoadScoreView(float) {
     unschedule(&SpaceStation::BVScoreFinishLoadScoreView);
     if (!unlimited()) return;
     eng::Ptr<eng::Dictionary> answer = BVScore::string2Dictionary(webAnswer);
-    const int rank = std::atoi(answerText(answer.get(), "myRank").c_str());
+    // A rank that is not a whole number counts as none, as in an empty (failed) answer.
+    const int rank = BVScore::wholeNumber(answerText(answer.get(), "myRank")).value_or(0);
     int medal = 0;
     std::string picture = "planet5.png";
     if (rank >= 1 && rank <= kPodiumRanks) {

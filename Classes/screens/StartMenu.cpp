@@ -1,8 +1,6 @@
 #include "screens/StartMenu.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <optional>
 
 #include "app/DBClass.h"
 #include "app/TouchUtil.h"
@@ -32,14 +30,6 @@ std::string touchKey(const eng::Touch* touch) {
 // frontType moved by `shift` slots, within 1..4.
 int wrapType(int type, int shift) {
     return ((type - 1 + shift) % 4 + 4) % 4 + 1;
-}
-
-// The usual decimal reading: leading blanks, an optional sign, digits; no digits gives 0.
-int decimalValue(const std::string& text) {
-    errno = 0;
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    if (errno == ERANGE || value > INT_MAX || value < INT_MIN) return value < 0 ? INT_MIN : INT_MAX;
-    return int(value);
 }
 
 }  // namespace
@@ -228,8 +218,9 @@ void StartMenu::singleStart(std::string answer) {
     bool firstMember = joinAsked && store->userDefaults->getInt("UNIQUEID") < 1;
     joinAsked = false;
     if (answer != "1" || firstMember) {
-        if (!answer.empty()) {
-            store->userDefaults->setInt("UNIQUEID", decimalValue(answer));
+        // An empty answer, or one that is not a number (an error page), failed.
+        if (std::optional<int32_t> member = BVScore::wholeNumber(answer)) {
+            store->userDefaults->setInt("UNIQUEID", *member);
             store->userDefaults->flush();
         } else {
             MyAlert* alert = ErrorAlert::show(this, "Network connect error", &StartMenu::alertFunc);
@@ -237,9 +228,13 @@ void StartMenu::singleStart(std::string answer) {
             alert->getButton(0)->setTag(kNetworkOkTag);
         }
     }
-    store->joined = true;
-    store->userDefaults->setBool("joined", true);
-    store->userDefaults->flush();
+    // Play starts in every case, but only a member number makes the player joined, so a failed
+    // sign-up is asked again at the next start.
+    if (store->userDefaults->getInt("UNIQUEID") >= 1) {
+        store->joined = true;
+        store->userDefaults->setBool("joined", true);
+        store->userDefaults->flush();
+    }
     startDeparture(1);
 }
 

@@ -19,6 +19,12 @@ const char* orEmpty(const char* text) {
     return text ? text : "";
 }
 
+// Every alert alive, so that a new one can register before those already on screen.
+std::vector<MyAlert*>& liveAlerts() {
+    static std::vector<MyAlert*> alerts;
+    return alerts;
+}
+
 }  // namespace
 
 MyAlert::MyAlert() : store(DBClass::sharedInstance()) {
@@ -27,6 +33,11 @@ MyAlert::MyAlert() : store(DBClass::sharedInstance()) {
     // whose scene is gone. The wheel is held the same way, so nothing behind scrolls either.
     setTouchEnabled(true);
     setWheelEnabled(true);
+    liveAlerts().push_back(this);
+}
+
+MyAlert::~MyAlert() {
+    std::erase(liveAlerts(), this);
 }
 
 eng::Ptr<MyAlert> MyAlert::create(const char* title, eng::Size messageSize, const char* message,
@@ -122,7 +133,17 @@ void MyAlert::setDelegateAlert(eng::Ref* target, AlertCallback selector) {
 }
 
 void MyAlert::registerWithTouchDispatcher() {
-    eng::Director::instance().touchDispatcher().addTargetedDelegate(this, kTouchPriority, true);
+    // The dispatcher serves equal priorities in order of registration, so an alert registers
+    // one before the lowest alert already registered: the newest, drawn on top, answers first
+    // and blocks the older ones behind it as it blocks everything else.
+    auto& dispatcher = eng::Director::instance().touchDispatcher();
+    int priority = kTouchPriority;
+    for (MyAlert* other : liveAlerts()) {
+        auto* key = static_cast<eng::TargetedTouchDelegate*>(other);
+        if (other != this && dispatcher.hasDelegate(key))
+            priority = std::min(priority, dispatcher.priorityOf(key) - 1);
+    }
+    dispatcher.addTargetedDelegate(this, priority, true);
 }
 
 void MyAlert::registerWithWheelDispatcher() {

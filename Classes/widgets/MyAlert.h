@@ -26,6 +26,7 @@ class MyAlert : public eng::Layer {
     static constexpr int kTextZ = 2;
 
     MyAlert();
+    ~MyAlert() override;
     // A laid-out alert with `buttonCount` buttons (1 to 4); none, after an "Assert error" box,
     // for any other count.
     static eng::Ptr<MyAlert> create(const char* title, eng::Size messageSize, const char* message,
@@ -43,7 +44,8 @@ class MyAlert : public eng::Layer {
         setDelegateAlert(static_cast<eng::Ref*>(target), alertCallback(selector));
     }
 
-    // A targeted delegate at kTouchPriority that swallows every touch it sees.
+    // A targeted delegate that swallows every touch it sees: at kTouchPriority, or just before
+    // the alerts already registered, so the newest alert answers first.
     void registerWithTouchDispatcher() override;
     bool touchBegan(eng::Touch* touch) override;
     void touchEnded(eng::Touch* touch) override;

@@ -114,6 +114,23 @@ TEST_F(AssetPack, PicturesDecodeWithTheSizesOfTheirLayouts) {
     EXPECT_GT(pictures, 0);
 }
 
+// The title's carousel buttons are as large as their 140 x 140 tap squares and opaque
+// all over, so a tap inside what is drawn of a button never starts another button's mode, and
+// the buttons behind it show only where they take taps themselves.
+TEST_F(AssetPack, CarouselButtonsCoverTheirTapSquares) {
+    for (const char* name :
+         {"button_stage.png", "button_unlimited.png", "button_moreapps.png", "button_option.png"}) {
+        SCOPED_TRACE(name);
+        const auto path = lookup(name);
+        ASSERT_TRUE(path);
+        const auto pic = decodePng(*path);
+        ASSERT_TRUE(pic && pic->width == 140 && pic->height == 140);
+        int seeThrough = 0;
+        for (size_t i = 3; i < pic->rgba.size(); i += 4) seeThrough += pic->rgba[i] < 250;
+        EXPECT_EQ(seeThrough, 0);
+    }
+}
+
 TEST_F(AssetPack, EveryCellOfASheetHoldsAPicture) {
     for (const auto& e : entries) {
         if (e.layout != ManifestEntry::Layout::Cells) continue;

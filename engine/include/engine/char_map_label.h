@@ -25,6 +25,13 @@ class CharMapLabel : public Node {
     void setString(const std::string& text);
     const std::string& string() const { return text_; }
     Texture* texture() const { return texture_.get(); }
+    // 0 (at first): the label is as wide as its cells. Otherwise a text whose cells are wider
+    // draws them smaller, width and height alike, so that it is `width` wide (its content size
+    // follows).
+    void setMaxWidth(float width);
+    float maxWidth() const { return maxWidth_; }
+    // The cells' size as drawn: 1, or less when the text was made to fit setMaxWidth.
+    float cellScale() const { return cellScale_; }
 
     void draw(RenderContext& ctx) override;
 
@@ -39,6 +46,8 @@ class CharMapLabel : public Node {
     Ptr<Texture> texture_;
     int cellWidth_, cellHeight_;
     char32_t firstChar_;
+    float maxWidth_ = 0;
+    float cellScale_ = 1;
     std::vector<Cell> cells_;
 };
 

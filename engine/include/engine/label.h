@@ -16,6 +16,10 @@ enum class VerticalTextAlignment { Top, Center, Bottom };
 // and is aligned inside it. A dimension of 0 is taken from the text (a width with no height
 // wraps and grows downwards). "\n" starts a new line. The node's colour tints the text.
 // The anchor point is the centre.
+//
+// A box with both dimensions is kept: a text that needs more lines than the box holds, or that
+// would have to break inside a word, is drawn in smaller type, down to floorSize(fontSize());
+// what still does not fit there ends at the box's last line with an ellipsis ("\u2026").
 class Label : public Node {
   public:
     Label(const std::string& text, const std::string& fontName, float fontSize,
@@ -48,6 +52,15 @@ class Label : public Node {
     Font* font() const { return font_.get(); }
     // Lines of the text shown, after wrapping.
     size_t lineCount() const { return lineCount_; }
+    // The size the text is drawn at: fontSize(), or less when it was made smaller for its box.
+    float shownFontSize() const { return shownSize_; }
+    // Whether the text was cut short with an ellipsis to keep inside its box.
+    bool isCut() const { return cut_; }
+    // Width of the widest line shown and height of all its lines.
+    Size textSize() const { return textSize_; }
+    // The smallest size a boxed text of `fontSize` is made: half of it, but not below 6 units
+    // (nor above the size itself).
+    static float floorSize(float fontSize);
 
     void draw(RenderContext& ctx) override;
 
@@ -63,6 +76,7 @@ class Label : public Node {
         Rect quad;  // node space
     };
     void layOut();
+    bool boxed() const { return dimensions_.width > 0 && dimensions_.height > 0; }
 
     std::string text_;
     std::string fontName_;
@@ -73,6 +87,9 @@ class Label : public Node {
     Ptr<Font> font_;
     std::vector<PlacedGlyph> glyphs_;
     size_t lineCount_ = 0;
+    float shownSize_ = 0;
+    bool cut_ = false;
+    Size textSize_;
     uint64_t generation_ = 0;
 };
 

@@ -28,10 +28,17 @@ void CharMapLabel::setString(const std::string& text) {
     layout();
 }
 
+void CharMapLabel::setMaxWidth(float width) {
+    maxWidth_ = width > 0 ? width : 0;
+    layout();
+}
+
 void CharMapLabel::layout() {
     cells_.clear();
     std::u32string text = text::decodeUtf8(text_);
-    setContentSize({float(cellWidth_) * float(text.size()), float(cellHeight_)});
+    const float natural = float(cellWidth_) * float(text.size());
+    cellScale_ = maxWidth_ > 0 && natural > maxWidth_ ? maxWidth_ / natural : 1;
+    setContentSize({natural * cellScale_, float(cellHeight_) * cellScale_});
     if (!texture_ || cellWidth_ == 0) return;
     int columns = texture_->width() / cellWidth_;
     int rows = texture_->height() / cellHeight_;
@@ -41,14 +48,14 @@ void CharMapLabel::layout() {
         if (columns == 0 || index >= char32_t(columns) * char32_t(rows)) continue;
         Rect source(float(index % columns * cellWidth_), float(index / columns * cellHeight_),
                     float(cellWidth_), float(cellHeight_));
-        cells_.push_back({source, float(i) * float(cellWidth_)});
+        cells_.push_back({source, float(i) * float(cellWidth_) * cellScale_});
     }
 }
 
 void CharMapLabel::draw(RenderContext& ctx) {
     for (const Cell& cell : cells_)
         ctx.drawRect(texture_.get(), cell.source,
-                     {cell.x, 0, float(cellWidth_), float(cellHeight_)});
+                     {cell.x, 0, float(cellWidth_) * cellScale_, float(cellHeight_) * cellScale_});
 }
 
 }  // namespace eng

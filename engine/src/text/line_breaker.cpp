@@ -40,10 +40,11 @@ void wrapParagraph(const std::u32string& text, size_t begin, size_t end, float m
             lines.push_back({start, end, widthOf(text, start, end, advance)});
             return;
         }
-        size_t cut = breakAt != std::u32string::npos && breakAt > start ? breakAt : i;
+        const bool split = breakAt == std::u32string::npos || breakAt <= start;
+        size_t cut = split ? i : breakAt;
         size_t lineEnd = cut;
         while (lineEnd > start && text[lineEnd - 1] == U' ') --lineEnd;
-        lines.push_back({start, lineEnd, widthOf(text, start, lineEnd, advance)});
+        lines.push_back({start, lineEnd, widthOf(text, start, lineEnd, advance), split});
         start = cut;
         while (start < end && text[start] == U' ') ++start;
         if (start == end) return;

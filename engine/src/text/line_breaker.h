@@ -6,10 +6,12 @@
 
 namespace eng::text {
 
-// One line of a text: code points [begin, end) and the width they take.
+// One line of a text: code points [begin, end) and the width they take. `splitsWord` is set
+// when the line ends inside a word that was wider than the whole line.
 struct Line {
     size_t begin = 0, end = 0;
     float width = 0;
+    bool splitsWord = false;
 };
 
 // The pen advance of `c` after `previous` (0 at the start of a line), kerning included.

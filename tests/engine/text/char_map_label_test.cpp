@@ -54,6 +54,27 @@ TEST_F(CharMapLabelTest, SettingTheStringResizesAndCharactersWithoutACellStayBla
     EXPECT_EQ(items[1].quad.source, Rect(24, 0, 12, 20));
 }
 
+// A text wider than the label's maximum width draws its cells smaller, all alike, to that width.
+TEST_F(CharMapLabelTest, AMaximumWidthMakesTheCellsOfALongerTextSmaller) {
+    auto label = CharMapLabel::create("01", "digits.png", 12, 20, '0');
+    label->setMaxWidth(36);
+    EXPECT_EQ(label->contentSize(), Size(24, 20)) << "a text that fits keeps its cells";
+    EXPECT_EQ(label->cellScale(), 1);
+    label->setString("012345");
+    EXPECT_EQ(label->contentSize(), Size(36, 10));
+    EXPECT_EQ(label->cellScale(), 0.5f);
+    label->setAnchorPoint({0, 0});
+    scene()->addChild(label.get());
+    step();
+    const auto& items = displayList();
+    ASSERT_EQ(items.size(), 6u);
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i].bounds(), Rect(6.0f * float(i), 0, 6, 10)) << i;
+    EXPECT_EQ(items[5].quad.source, Rect(12, 20, 12, 20)) << "the whole cell, drawn smaller";
+    label->setMaxWidth(0);
+    EXPECT_EQ(label->contentSize(), Size(72, 20));
+}
+
 TEST_F(CharMapLabelTest, AMissingImageOrBadCellsGiveAnEmptyLabel) {
     auto missing = CharMapLabel::create("123", "nothere.png", 12, 20, '0');
     auto zeroCells = CharMapLabel::create("123", "digits.png", 0, 20, '0');

@@ -170,6 +170,64 @@ TEST_F(LabelTest, TextWrapsInsideTheBoxWidth) {
     }
 }
 
+// A text given a box (both dimensions) keeps inside it: smaller type down to the floor, then
+// the lines the box holds, the last ending in an ellipsis.
+TEST_F(LabelTest, ABoxedTextShrinksToItsFloorAndThenEndsInAnEllipsis) {
+    struct Case {
+        const char* text;
+        Size box;
+        bool smaller;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"fits as it is", {200, 30}, false, false},
+        {"one two three four five six seven", {160, 30}, true, false},  // three lines to two
+        {"1234567", {60, 22}, true, false},  // one line: a word is not broken while type shrinks
+        {"日本語のテキストは空白なしで折り返す", {120, 30}, true, false},
+        {"Voulez-vous recommander cette application à d\u2019autres personnes pour "
+         "qu\u2019elles puissent jouer\u00A0?",
+         {200, 100},
+         true,
+         false},
+        {"a text far too long for the small box it was given, even in the smallest type",
+         {60, 16},
+         true,
+         true},
+        {"Supercalifragilisticexpialidocious", {30, 14}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        scene()->removeAllChildren();
+        auto label = place(scene(),
+                           Label::create(c.text, "", 20, c.box, TextAlignment::Center,
+                                         VerticalTextAlignment::Center),
+                           {0, 0});
+        EXPECT_EQ(label->contentSize(), c.box);
+        EXPECT_EQ(label->fontSize(), 20) << "the size asked for stays";
+        EXPECT_EQ(label->shownFontSize() < 20, c.smaller);
+        EXPECT_GE(label->shownFontSize(), Label::floorSize(20));
+        EXPECT_EQ(label->isCut(), c.cut);
+        EXPECT_LE(label->textSize().width, c.box.width + 0.01f);
+        EXPECT_LE(label->textSize().height, c.box.height + 0.01f);
+        step();
+        auto quads = glyphQuads(displayList());
+        ASSERT_FALSE(quads.empty());
+        Rect ink = unionOf(quads);
+        EXPECT_GE(ink.minX(), -1);
+        EXPECT_LE(ink.maxX(), c.box.width + 1);
+        EXPECT_EQ(label->string(), c.text) << "the text itself is kept";
+    }
+    EXPECT_EQ(Label::floorSize(20), 10);
+    EXPECT_EQ(Label::floorSize(10), 6);
+    EXPECT_EQ(Label::floorSize(5), 5);
+
+    // Without a height the box is a wrapping width, as before.
+    auto growing =
+        Label::create("one two three four five six seven", "", 20, {160, 0}, TextAlignment::Left);
+    EXPECT_EQ(growing->shownFontSize(), 20);
+    EXPECT_GE(growing->lineCount(), 3u);
+}
+
 TEST_F(LabelTest, JapaneseKoreanAndChineseComeFromTheFallbackFont) {
     auto label = place(scene(), Label::create("こんにちは 한국 中文", "", 20));
     step();

@@ -94,6 +94,10 @@ TEST_F(PlayUITest, LabelsShowLivesCoinsAndScoreAndAreRegistered) {
     store->updateStreetScoreLabel();
     EXPECT_EQ(hud->lifeLabel->string(), "7");
     EXPECT_EQ(hud->scoreLabel->string(), "1300");
+    // A total past seven digits is shown capped.
+    store->roundScore = 5e15;
+    store->updateStreetScoreLabel();
+    EXPECT_EQ(hud->scoreLabel->string(), "9999999");
 }
 
 TEST_F(PlayUITest, StageModeHidesTheScoreThatTheStoreStillUpdates) {

@@ -127,6 +127,13 @@ class SpaceStationTest : public ScreenTest {
         URLDelegator::getInstance()->sendWebViewData(text, pending.begin()->first);
     }
 
+    // The last "showWebView()" or "hideWebView()" the activity was asked for, or "".
+    std::string lastWebViewVisibility() const {
+        for (auto it = activity.calls.rbegin(); it != activity.calls.rend(); ++it)
+            if (*it == "showWebView()" || *it == "hideWebView()") return *it;
+        return "";
+    }
+
     bool javaCalled(const std::string& call) const {
         return std::find(activity.calls.begin(), activity.calls.end(), call) !=
                activity.calls.end();
@@ -225,7 +232,10 @@ TEST_F(SpaceStationTest, TheRoundReportAndItsAnswerFillTheStagePanel) {
         float markerX;
         const char* percent;
         double storedRank;
+        bool fails = false;  // a failed answer: the network alert, and nothing changes
     };
+    const std::string longRank(300, '7');
+    const std::string longAnswer = "myRank=" + longRank + "&allUser=100&readyUser=2";
     const Case cases[] = {
         {"en", "myRank=3&allUser=120&readyUser=4", "You are the 3 arrival out of 120.",
          "4 people are currently waiting at this station.", "120", 0.925f, 19.075f, "2.5 %", 3},
@@ -240,6 +250,19 @@ TEST_F(SpaceStationTest, TheRoundReportAndItsAnswerFillTheStagePanel) {
          "0 people are currently waiting at this station.", "0", 0.35f, 112.8f, "60.0 %", 60},
         {"en", "unexpected", "You are the 0 arrival out of 0.", nullptr, "0", 0.35f, 112.8f,
          "60.0 %", 60},
+        // Numbers that are not whole, finite counts within range fail the answer.
+        {"en", "myRank=nan&allUser=100&readyUser=2", "You are the 0 arrival out of 0.", nullptr,
+         "0", 0.35f, 112.8f, "60.0 %", 60, true},
+        {"en", longAnswer.c_str(), "You are the 0 arrival out of 0.", nullptr, "0", 0.35f, 112.8f,
+         "60.0 %", 60, true},
+        {"en", "myRank=1e22&allUser=100&readyUser=2", "You are the 0 arrival out of 0.", nullptr,
+         "0", 0.35f, 112.8f, "60.0 %", 60, true},
+        {"en", "myRank=2.5&allUser=100&readyUser=2", "You are the 0 arrival out of 0.", nullptr,
+         "0", 0.35f, 112.8f, "60.0 %", 60, true},
+        {"en", "myRank=3&allUser=-120&readyUser=4", "You are the 0 arrival out of 0.", nullptr, "0",
+         0.35f, 112.8f, "60.0 %", 60, true},
+        {"en", "myRank=500&allUser=100&readyUser=2", "You are the 0 arrival out of 0.", nullptr,
+         "0", 0.35f, 112.8f, "60.0 %", 60, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -257,6 +280,12 @@ TEST_F(SpaceStationTest, TheRoundReportAndItsAnswerFillTheStagePanel) {
         EXPECT_EQ(lobby->rankPercentLabel->string(), c.percent);
         EXPECT_EQ(store->userDefaults->getDouble("myRank"), c.storedRank);
         EXPECT_FALSE(lobby->isScheduled(&SpaceStation::BVScoreFinishLoadCommunication));
+        std::vector<MyAlert*> alerts = alertsOn(lobby);
+        EXPECT_EQ(alerts.size(), c.fails ? 1u : 0u);
+        if (!alerts.empty()) {
+            EXPECT_EQ(alerts[0]->messageLabel->string(), "Network connect error");
+            alerts[0]->removeFromParent();
+        }
     }
 
     lobby->receiveCommunication("");
@@ -284,10 +313,14 @@ TEST_F(SpaceStationTest, EverySignInCodeHasItsAlertAndEffect) {
         {"-4", "error code -4", "joing problem", 10},
         {"-5", "error code -5", "not member", 10},
         {"-6", nullptr, nullptr, 0},
+        // An answer that is not a whole number fails as an empty one does.
+        {"12abc", "error", "Network connect error", 10},
+        {"<html>error</html>", "error", "Network connect error", 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         store->userDefaults->setInt("UNIQUEID", 7);
+        store->userDefaults->setBool("joined", true);
         store->joined = false;
         SpaceStation* lobby = enter(2, SpaceStation::kNewRun);
         runUntil(lobby, SpaceStation::kChoosing);
@@ -314,13 +347,49 @@ TEST_F(SpaceStationTest, EverySignInCodeHasItsAlertAndEffect) {
         EXPECT_EQ(alerts[0]->messageLabel->string(), c.message);
         EXPECT_EQ(alerts[0]->tag(), c.alertTag);
         EXPECT_EQ(store->userDefaults->getInt("UNIQUEID"), std::string(c.answer) == "-5" ? 0 : 7);
+        // Without a member number the player no longer counts as joined.
+        EXPECT_EQ(store->userDefaults->getBool("joined"), std::string(c.answer) != "-5");
+        const int32_t webView = URLDelegator::getInstance()->pending().begin()->first;
         answerAlert(alerts[0], 0);
         step();
         if (c.alertTag == SpaceStation::kNicknameAlertTag) {
             EXPECT_NE(running<OptionSetting>(), nullptr);
+            // The lobby no longer counts as choosing: a late answer of its page hides the view.
+            EXPECT_EQ(store->lobbyState, SpaceStation::kReplaced);
+            URLDelegator::getInstance()->sendWebViewData("myRank=1", webView);
+            EXPECT_EQ(activity.calls.back(), "hideWebView()");
         } else {
             EXPECT_EQ(lobby->stationState, SpaceStation::kChoosing) << "start may be pressed again";
         }
+    }
+}
+
+// The unlimited page is shown when the lobby comes to the choice, also when its answer came
+// while the start button was still rising or the score was being counted (the bridge hides the
+// web view on an answer outside state 9).
+TEST_F(SpaceStationTest, TheWebPageIsShownAtTheChoiceWhenItAnsweredBefore) {
+    struct Case {
+        int arrival;
+        int answeredIn;
+    };
+    const Case cases[] = {
+        {SpaceStation::kNewRun, SpaceStation::kStartRises},
+        {SpaceStation::kCleared, SpaceStation::kCounting},
+        {SpaceStation::kCleared, SpaceStation::kStartRises},
+        {SpaceStation::kNewRun, SpaceStation::kChoosing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.arrival << " " << c.answeredIn);
+        store->roundScore = 300;
+        SpaceStation* lobby = enter(2, c.arrival);
+        runUntil(lobby, c.answeredIn);
+        ASSERT_EQ(lobby->stationState, c.answeredIn);
+        answerWebView("<html>rank</html>");
+        EXPECT_EQ(lastWebViewVisibility(),
+                  c.answeredIn == SpaceStation::kChoosing ? "showWebView()" : "hideWebView()");
+        runUntil(lobby, SpaceStation::kChoosing);
+        EXPECT_EQ(lobby->stationState, SpaceStation::kChoosing);
+        EXPECT_EQ(lastWebViewVisibility(), "showWebView()");
     }
 }
 
@@ -395,6 +464,9 @@ TEST_F(SpaceStationTest, MedalsFollowTheRankAfterAGameOverOnly) {
         {SpaceStation::kDied, "myRank=2", {0, 1, 0, 0}},
         {SpaceStation::kDied, "myRank=7", {0, 0, 0, 1}},
         {SpaceStation::kDied, "myRank=11", {0, 0, 0, 0}},
+        // A rank that is not a whole number counts as none.
+        {SpaceStation::kDied, "myRank=2abc", {0, 0, 0, 0}},
+        {SpaceStation::kDied, "myRank=2.5", {0, 0, 0, 0}},
         {SpaceStation::kCleared, "myRank=1", {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -408,7 +480,7 @@ TEST_F(SpaceStationTest, MedalsFollowTheRankAfterAGameOverOnly) {
         ASSERT_NE(lobby->dropshipRight, nullptr);
         // The page reports the run's score and the round it ended in; the next run starts at 1.
         BVScore* client = BVScore::sharedObject();
-        EXPECT_EQ(std::pair(client->score, client->state), std::pair(320, 6));
+        EXPECT_EQ(std::pair(client->score, client->state), std::pair(int64_t{320}, 6));
         if (c.arrival == SpaceStation::kDied) {
             EXPECT_EQ(store->round, 1);
             EXPECT_NE(std::find_if(activity.calls.begin(), activity.calls.end(),
@@ -427,6 +499,23 @@ TEST_F(SpaceStationTest, MedalsFollowTheRankAfterAGameOverOnly) {
         EXPECT_EQ(lobby->planet != nullptr, c.arrival == SpaceStation::kDied);
     }
     EXPECT_EQ(store->medals[1], "0");
+}
+
+// A run's total past 32 bits is kept in 64 (a score of 0 or more still reports as a round, its
+// query within the protocol's 32 bits), and the lobby shows totals capped at seven digits.
+TEST_F(SpaceStationTest, LargeTotalsAreKeptIn64BitsAndShownCapped) {
+    store->previousRoundsScore = 3e9;
+    store->roundScore = 1e12;
+    store->round = 2;
+    SpaceStation* lobby = enter(2, SpaceStation::kCleared);
+    BVScore* client = BVScore::sharedObject();
+    EXPECT_EQ(client->score, int64_t(1003000000000));
+    EXPECT_EQ(client->rankViewURL(),
+              ServerSettings::baseAddress() + "android_rankView.php?cmd=" +
+                  base64_msg("no=0&country=&score=2147483647&state=2&xmode=round&mode=now"));
+    for (const eng::Label* label :
+         {lobby->roundScoreLabel, lobby->totalScoreLabel, lobby->highScoreLabel})
+        EXPECT_EQ(label->string(), "9999999");
 }
 
 TEST_F(SpaceStationTest, TheRoundSelectorWrapsAtOneAndTheHighestRound) {

@@ -264,18 +264,33 @@ TEST_F(StageStartTest, TheServersFirstMemberNumberIsKept) {
     EXPECT_EQ(title->transitionState, StartMenu::kTitleLeaving);
 }
 
+// A sign-up that failed (an empty answer, or one that is not a number) warns and still starts
+// play, but does not count the player as joined, so the next start asks again.
 TEST_F(StageStartTest, AFailedRegistrationWarnsAndStillStarts) {
+    const std::string answers[] = {"", "<html>502 Bad Gateway</html>", "12abc", "nan",
+                                   std::string(300, '9')};
+    for (const std::string& answer : answers) {
+        SCOPED_TRACE(answer);
+        title = openTitle();
+        activity.calls.clear();
+        tap(kFront.x, kFront.y);
+        ASSERT_TRUE(answerOldest(answer));
+        std::vector<MyAlert*> alerts = alertsOn(title);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]->tag(), StartMenu::kNetworkAlertTag);
+        EXPECT_EQ(alerts[0]->messageLabel->string(), "Network connect error");
+        EXPECT_EQ(alerts[0]->buttons[0]->tag(), 0);
+        EXPECT_EQ(store->userDefaults->getInt("UNIQUEID"), 0);
+        EXPECT_FALSE(store->joined);
+        EXPECT_FALSE(store->userDefaults->getBool("joined"));
+        EXPECT_EQ(title->transitionState, StartMenu::kTitleLeaving);
+        EXPECT_EQ(framesUntil<SpaceStation>(200), 147);
+    }
+    // The next start asks again.
+    title = openTitle();
+    activity.calls.clear();
     tap(kFront.x, kFront.y);
-    ASSERT_TRUE(answerOldest(""));
-    std::vector<MyAlert*> alerts = alertsOn(title);
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0]->tag(), StartMenu::kNetworkAlertTag);
-    EXPECT_EQ(alerts[0]->messageLabel->string(), "Network connect error");
-    EXPECT_EQ(alerts[0]->buttons[0]->tag(), 0);
-    EXPECT_EQ(store->userDefaults->getInt("UNIQUEID"), 0);
-    EXPECT_TRUE(store->joined);
-    EXPECT_EQ(title->transitionState, StartMenu::kTitleLeaving);
-    EXPECT_EQ(framesUntil<SpaceStation>(200), 147);
+    EXPECT_EQ(joinRequests(), 1);
 }
 
 TEST_F(StageStartTest, AJoinedPlayerSendsNothing) {

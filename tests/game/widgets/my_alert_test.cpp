@@ -312,6 +312,34 @@ TEST_F(MyAlertTest, AlertOpenedByTheCallbackTakesTheNextTouch) {
               (std::vector<AnsweringLayer::Answer>{{kQuestion, kFirstAnswer}, {kQuestion + 1, 1}}));
 }
 
+// Two alerts on screen: the newer one, drawn on top, answers; the older one behind it takes
+// nothing until the newer one has gone, and an alert opened later still goes before it.
+TEST_F(MyAlertTest, NewestAlertAnswersFirst) {
+    MyAlert* older = open(2);
+    eng::Ptr<MyAlert> holdOlder(older);
+    auto newer = MyAlert::create("Exit", {200, 100}, "Exit?", 2);
+    newer->setDelegateAlert(layer.get(), &AnsweringLayer::alertFunc);
+    newer->setTag(kQuestion + 1);
+    newer->getButton(1)->setTag(999);
+    layer->addChild(newer.get(), 9999);
+
+    tap(kRight, kRight);
+    EXPECT_EQ(layer->answers, (std::vector<AnsweringLayer::Answer>{{kQuestion + 1, 999}}));
+    EXPECT_EQ(newer->parent(), nullptr);
+    EXPECT_EQ(older->parent(), layer.get());
+    EXPECT_TRUE(older->ready);
+
+    // The older one answers again, and an alert opened over it later goes first too.
+    MyAlert* later = open(1);
+    later->setTag(kQuestion + 2);
+    tap({240, 90}, {240, 90});
+    tap(kLeft, kLeft);
+    EXPECT_EQ(layer->answers,
+              (std::vector<AnsweringLayer::Answer>{
+                  {kQuestion + 1, 999}, {kQuestion + 2, kFirstAnswer}, {kQuestion, kFirstAnswer}}));
+    EXPECT_EQ(older->parent(), nullptr);
+}
+
 // A scene that is replaced while its alert is open takes the alert with it: the touch that was
 // pressing a button, and every later one, reaches the new scene and nothing else, both while
 // something still holds the old alert and once it is gone.

@@ -39,42 +39,54 @@ Canvas title(const Fonts& fonts) {
     return c;
 }
 
-// A big round carousel button with an icon above its caption.
+// A carousel button: a square tile as large as its tap square (140 x 140 at full scale),
+// so a tap inside what is drawn is a tap on this button and the buttons behind show only where
+// they take taps themselves; on it a big round button with an icon above its caption.
 Canvas roundButton(const Fonts& fonts, const char* caption, Rgba colour, int icon) {
-    Canvas c(120, 120);
-    const Vec o{60, 60};
-    c.glow(circle(o, 54), withAlpha(colour, 0.5f), 5);
-    c.fill(circle(o, 56), shade(colour, 0.35f));
-    c.fill(circle(o, 53), radial({44, 40}, 80, shade(colour, 1.45f), shade(colour, 0.6f)));
-    c.fill(ellipse({60, 34}, 38, 20), Rgba{1, 1, 1, 0.18f});
+    constexpr float kSide = 140;
+    constexpr float k = kSide / 120;  // the button was drawn on a 120-unit grid
+    auto at = [](float x, float y) { return Vec{x * k, y * k}; };
+    Canvas c{int(kSide), int(kSide)};
+    c.fill(rect(0, 0, kSide, kSide),
+           linear({0, 0}, shade(colour, 0.5f), {0, kSide}, shade(colour, 0.18f)));
+    c.fill(subtract(rect(0, 0, kSide, kSide), rect(3, 3, kSide - 6, kSide - 6)),
+           shade(colour, 1.1f));
+    const Vec o = at(60, 60);
+    c.glow(circle(o, 54 * k), withAlpha(colour, 0.5f), 5);
+    c.fill(circle(o, 56 * k), shade(colour, 0.35f));
+    c.fill(circle(o, 53 * k),
+           radial(at(44, 40), 80 * k, shade(colour, 1.45f), shade(colour, 0.6f)));
+    c.fill(ellipse(at(60, 34), 38 * k, 20 * k), Rgba{1, 1, 1, 0.18f});
     const Rgba white{1, 1, 1, 1};
     switch (icon) {
         case 0:  // stage: a flag on a planet
-            c.fill(circle({60, 62}, 16), rgb(255, 255, 255, 0.25f));
-            c.fill(rect(58, 22, 3, 28), white);
-            c.fill(polygon({{61, 22}, {82, 29}, {61, 36}}), rgb(255, 90, 80));
+            c.fill(circle(at(60, 62), 16 * k), rgb(255, 255, 255, 0.25f));
+            c.fill(rect(58 * k, 22 * k, 3 * k, 28 * k), white);
+            c.fill(polygon({at(61, 22), at(82, 29), at(61, 36)}), rgb(255, 90, 80));
             break;
         case 1:  // unlimited: an infinity sign
-            c.fill(subtract(circle({49, 42}, 11), circle({49, 42}, 5.5f)), white);
-            c.fill(subtract(circle({71, 42}, 11), circle({71, 42}, 5.5f)), white);
+            c.fill(subtract(circle(at(49, 42), 11 * k), circle(at(49, 42), 5.5f * k)), white);
+            c.fill(subtract(circle(at(71, 42), 11 * k), circle(at(71, 42), 5.5f * k)), white);
             break;
         case 2:  // more apps: a grid of tiles
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j)
-                    c.fill(roundRect(42 + 13.0f * i, 26 + 11.0f * j, 10, 9, 2), white);
+                    c.fill(
+                        roundRect((42 + 13.0f * i) * k, (26 + 11.0f * j) * k, 10 * k, 9 * k, 2 * k),
+                        white);
             break;
         default: {  // options: a gear
             std::vector<Vec> v;
             for (int i = 0; i < 32; ++i) {
                 const float a = 2 * kPi * float(i) / 32;
                 const float r = (i / 2) % 2 ? 13.0f : 18.0f;
-                v.push_back({60 + r * std::cos(a), 40 + r * std::sin(a)});
+                v.push_back(at(60 + r * std::cos(a), 40 + r * std::sin(a)));
             }
-            c.fill(subtract(polygon(v), circle({60, 40}, 6)), white);
+            c.fill(subtract(polygon(v), circle(at(60, 40), 6 * k)), white);
         }
     }
-    const float size = fonts.fitSize(caption, 20, 96, Weight::Bold);
-    fonts.drawCentred(c, caption, 60, 84, captionStyle(size));
+    const float size = fonts.fitSize(caption, 20 * k, 96 * k, Weight::Bold);
+    fonts.drawCentred(c, caption, 60 * k, 84 * k, captionStyle(size));
     return c;
 }
 

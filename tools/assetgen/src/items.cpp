@@ -198,11 +198,13 @@ void drawItems(Pack& pack) {
                      badge(fonts, std::to_string(prices[i - 1]), rgb(200, 140, 30), true));
     pack.picture("activate.png", badge(fonts, "OWNED", rgb(60, 170, 80), false));
 
-    Canvas coinPlate(64, 30);
-    drawPlate(coinPlate, 1, 2, 62, 26, 13, rgb(60, 60, 90, 0.85f), rgb(20, 20, 40, 0.85f),
+    // The coin and its "x" only: the count stands beside it, from x 50 of the picture in the HUD
+    // and from 35 past its right edge in the stage lobby.
+    Canvas coinPlate(48, 30);
+    drawPlate(coinPlate, 1, 2, 46, 26, 13, rgb(60, 60, 90, 0.85f), rgb(20, 20, 40, 0.85f),
               rgb(240, 190, 60), 1.5f);
     coinFace(coinPlate, {15, 15}, 10, 10);
-    fonts.drawCentred(coinPlate, "x", 33, 16, captionStyle(12));
+    fonts.drawCentred(coinPlate, "x", 34, 16, captionStyle(12));
     pack.picture("coinmenu.png", coinPlate);
 
     Canvas heart(50, 50);

@@ -134,7 +134,9 @@ Canvas stageLeft(const Fonts& fonts) {
     Canvas c = dropshipHull(true);
     screenInset(c, 42.5f, 58, 130, 184);
     fonts.drawCentred(c, "SHUTTLE", 107.5f, 38, label(12));
-    c.fill(roundRect(32, 258, 150, 26, 12), rgb(20, 24, 36, 0.9f));
+    // The coin bar: the coin (70, 30) and the count from (105, 28), which keeps to 50 units so
+    // it ends before the round selector's left arrow (x 162 when docked).
+    c.fill(roundRect(34, 258, 124, 26, 12), rgb(20, 24, 36, 0.9f));
     return c;
 }
 
@@ -168,11 +170,12 @@ Canvas unlimitedStart(const Fonts& fonts) {
     Canvas c = dropshipHull(false);
     roundHeader(c, fonts);
     fonts.drawCentred(c, "MEDALS", 140, 35, label(13));
-    screenInset(c, 20, 96, 176, 88);
-    medal(c, {58, 123}, rgb(240, 190, 40), fonts, "1");
-    medal(c, {142, 123}, rgb(200, 205, 215), fonts, "2");
-    medal(c, {58, 163}, rgb(205, 120, 60), fonts, "3");
-    medal(c, {142, 163}, rgb(70, 140, 240), fonts, "10");
+    // The counts stand in 52-unit boxes centred at x 92 and 176, their medals to their left.
+    screenInset(c, 14, 96, 192, 88);
+    medal(c, {50, 123}, rgb(240, 190, 40), fonts, "1");
+    medal(c, {134, 123}, rgb(200, 205, 215), fonts, "2");
+    medal(c, {50, 163}, rgb(205, 120, 60), fonts, "3");
+    medal(c, {134, 163}, rgb(70, 140, 240), fonts, "10");
     return c;
 }
 
@@ -201,8 +204,11 @@ Canvas garagePanel(const Fonts& fonts) {
     Canvas c(480, 280);
     drawPlate(c, 2, 2, 476, 276, 16, rgb(70, 80, 110), rgb(25, 28, 45), rgb(140, 200, 255), 2.5f);
     fonts.drawLeft(c, "GARAGE", 22, 35, captionStyle(22));
-    c.fill(circle({356, 35}, 11), rgb(130, 90, 10));
-    c.fill(circle({356, 35}, 9), radial({352, 31}, 14, rgb(255, 235, 120), rgb(220, 150, 20)));
+    // The coin window: the coin, then the count from x 308 to 418 (seven digits), before the
+    // close button at (440, 245).
+    c.fill(roundRect(278, 17, 144, 36, 10), rgb(20, 24, 36, 0.9f));
+    c.fill(circle({294, 35}, 11), rgb(130, 90, 10));
+    c.fill(circle({294, 35}, 9), radial({290, 31}, 14, rgb(255, 235, 120), rgb(220, 150, 20)));
     screenInset(c, 45, 71, 400, 184);
     return c;
 }
