@@ -10,7 +10,6 @@ never changed.
 import random
 import re
 from dataclasses import dataclass
-from pathlib import Path
 
 SOURCE_SUFFIXES = (".cpp", ".cc", ".h", ".hpp")
 
@@ -179,7 +178,3 @@ def seeded_order(root, folders, seed):
         points.extend(points_in(rel, (root / rel).read_text(encoding="utf-8")))
     random.Random(seed).shuffle(points)
     return points
-
-
-def read(root, rel):
-    return (Path(root) / rel).read_text(encoding="utf-8")
