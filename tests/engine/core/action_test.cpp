@@ -168,7 +168,8 @@ TEST_F(ActionTest, ANodeWhoseActionsWereStoppedStepsAfterTheOthers) {
                                      order.push_back(name);
                                  })});
     };
-    // Both keep a long action running, so both stay known to the action manager throughout.
+    // The long actions keep both nodes in the action manager once their notes have run; only
+    // the stop below takes the first one out.
     first->runAction(Delay::create(5.0f));
     second->runAction(Delay::create(5.0f));
     first->runAction(note("first"));
