@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -18,13 +19,11 @@
 #include "engine/render.h"
 #include "engine/store.h"
 #include "field/BackIMGs.h"
-#include "field/DoorStreet.h"
-#include "field/OriginalStreet.h"
-#include "field/SpaceStationStreet.h"
+#include "field/StreetDescription.h"
 #include "field/StreetParent.h"
-#include "field/TeleportStreet.h"
 #include "field/TimeLimit.h"
-#include "field/WanderStreet.h"
+#include "screens/BackAsteroid.h"
+#include "ship/Pod.h"
 
 namespace {
 
@@ -95,11 +94,10 @@ struct Held {
 Held heldHazards(const BackIMGs& field) {
     Held n;
     for (const auto& [key, street] : field.streets) {
-        if (auto* s = dynamic_cast<OriginalStreet*>(street.get()))
-            n.obstacles += s->obstacles.size();
-        if (auto* s = dynamic_cast<DoorStreet*>(street.get())) n.others += s->bricks.size();
-        if (auto* s = dynamic_cast<TeleportStreet*>(street.get())) n.others += s->nodes.size();
-        if (auto* s = dynamic_cast<WanderStreet*>(street.get())) n.others += s->nodes.size();
+        StreetDescription d;
+        street->describe(d);
+        n.obstacles += d.list("obstacles").size();
+        n.others += d.list("brickCells").size() + d.list("groups").size();
     }
     return n;
 }
@@ -181,10 +179,10 @@ class Round {
         field_->moveLeft = cx < 0;
     }
 
-    // One frame: a step of the move under way, then the engine's frame. Returns the station
-    // when this frame's move ended on it.
-    SpaceStationStreet* frame() {
-        SpaceStationStreet* docked = nullptr;
+    // One frame: a step of the move under way, then the engine's frame. Returns the next
+    // round's start when this frame's move ended on the station.
+    std::optional<NextRoundStart> frame() {
+        std::optional<NextRoundStart> docked;
         if (moving()) {
             Pod& pod = *store_->pod;
             double d = std::min(pod.speed, kCell - progress_);
@@ -202,16 +200,16 @@ class Round {
     }
 
   private:
-    SpaceStationStreet* finishMove() {
+    std::optional<NextRoundStart> finishMove() {
         StreetParent* own = field_->finishMove({.createStreets = !noMoreStreets_});
         if (store_->getInterupt() & DBClass::kInterruptStopStreets) noMoreStreets_ = true;
         store_->resetInterupt();
         cx_ = cy_ = 0;
         if (own && own->kind == kStreetSpaceStation && own->unpassed) {
             own->unpassed = false;
-            return dynamic_cast<SpaceStationStreet*>(own);
+            return own->nextRoundStart();
         }
-        return nullptr;
+        return std::nullopt;
     }
 
     DBClass* store_;
@@ -291,11 +289,11 @@ void BM_TenMinutesOfClimbing(benchmark::State& state) {
                 round->startMove(side, side ? 0 : 1);
                 wait = int(player() % 3);
             }
-            if (SpaceStationStreet* station = round->frame()) {
+            if (std::optional<NextRoundStart> next = round->frame()) {
                 const Pod& pod = *DBClass::sharedInstance()->pod;
                 if (++cleared % 4 != 0)
-                    start = {start.round + 1, start.mode, int(pod.position.y),
-                             station->nextCreateHeight, station->nextRestInterval};
+                    start = {start.round + 1, start.mode, int(pod.position.y), next->createHeight,
+                             next->restInterval};
                 round = std::make_unique<Round>(start, true);
                 ++rounds;
                 eng::log::clear();

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "GameApplication.h"
 #include "app/DBClass.h"
-#include "app/GameApplication.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"

@@ -41,24 +41,42 @@ echo "report: building build (benchmarks on)" >&2
 scripts/build.sh build -DTP_BENCH=ON >&2
 
 work=$(mktemp -d)
-xvfb_pid=
+xvfb_pid= pid=
+# Also on an interrupt: the desktop program and the Xvfb it draws on stop with the report.
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    for p in $pid $xvfb_pid; do
+        kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 status=0
 rows=()
 # row MEASURE GOAL FIGURE MET
-row() { rows+=("| $1 | $2 | $3 | $4 |"); }
+row() {
+    rows+=("| $1 | $2 | $3 | $4 |")
+    if [[ $4 == "?"* ]]; then failed "$1"; fi
+}
 failed() {
     echo "report: $1 failed" >&2
     status=1
 }
-# met VALUE OP LIMIT: "yes" or "no" (OP is < or >= or <=)
-met() { awk -v v="$1" -v l="$3" -v op="$2" \
-    'BEGIN { ok = op == "<" ? v < l : op == ">=" ? v >= l : v <= l; print ok ? "yes" : "no" }'; }
+# met VALUE OP LIMIT: "yes" or "no" (OP is < or >= or <=), marked rough in a smoke run; "?" for
+# a VALUE that is no number, which fails the measure.
+met() {
+    if ! [[ $1 =~ ^[0-9]+([.][0-9]+)?$ ]]; then
+        echo "? (the figure '$1' is no number)"
+        return
+    fi
+    local verdict
+    verdict=$(awk -v v="$1" -v l="$3" -v op="$2" \
+        'BEGIN { ok = op == "<" ? v < l : op == ">=" ? v >= l : v <= l; print ok ? "yes" : "no" }')
+    [ $smoke = 1 ] && verdict="$verdict (rough: smoke run)"
+    echo "$verdict"
+}
 
 # The median real time of one benchmark, in its own unit: "TIME UNIT".
 bench_time() {
@@ -145,6 +163,7 @@ if [ -x "$desktop" ] && start_xvfb; then
         sleep "$play_seconds"
         kill -TERM "$pid" 2>/dev/null || true
         wait "$pid" || true
+        pid=
         # A round's play runs from its field's "loaded createHeight" line to the banner call of
         # the lobby that follows it; the first second of a round also holds what came before it,
         # so it is left out. The other seconds (the fade, the lobby) are summed apart.

@@ -15,11 +15,13 @@
 #   NAME...       only these targets (default all of them)
 #
 # Each target starts from its seeds in fuzz/corpus/NAME/ and from what earlier runs in the same
-# build tree found. Exit status 1 when any target found a fault.
+# build tree found. Exit status 1 when any target found a fault. The build's output goes to
+# standard error. The compilers are clang and clang++, or $FUZZ_CC and $FUZZ_CXX when set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-targets=(answer_parser base64 nickname_cut bitmap_font png wav store script server_request)
+# Every target that fuzz/CMakeLists.txt declares, in its order.
+mapfile -t targets < <(sed -nE 's/^tp_fuzzer\(([a-z_0-9]+).*/\1/p' "$root/fuzz/CMakeLists.txt")
 # How many processes a target is split into, for the ones that are slow per execution.
 declare -A split=([store]=4 [bitmap_font]=2 [wav]=2 [server_request]=2 [script]=2)
 # SDL's sound loader reserves the length a header claims (up to 4 GiB) before reading the data.
@@ -30,22 +32,28 @@ declare -A asan=([wav]="allocator_may_return_null=1:max_allocation_size_mb=256")
 # hundred bytes: longer inputs would only spend the time in the cipher.
 declare -A flags=([server_request]="-max_len=600")
 
-usage() { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; }
+# The comment at the top of this file, up to its first line that is not a comment.
+usage() { awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; }
+fail() { echo "run_all.sh: $1" >&2; exit 2; }
+# value OPTION ARGS...: the option's value, which must be there.
+value() { [ $# -ge 2 ] && [ -n "$2" ] || fail "$1 needs a value"; }
+whole() { [[ $2 =~ ^[0-9]+$ ]] || fail "$1 needs a whole number of 0 or more, not '$2'"; }
 
 runs=10000000 seconds=0 parallel=6 build=build-fuzz chosen=() one=0 report=0
 while [ $# -gt 0 ]; do
     case $1 in
-        --help) usage; exit 0 ;;
-        --runs) runs=$2; shift 2 ;;
-        --seconds) seconds=$2; shift 2 ;;
-        --parallel) parallel=$2; shift 2 ;;
-        --build) build=$2; shift 2 ;;
+        --help | -h) usage; exit 0 ;;
+        --runs) value "$@"; whole "$1" "$2"; runs=$2; shift 2 ;;
+        --seconds) value "$@"; whole "$1" "$2"; seconds=$2; shift 2 ;;
+        --parallel) value "$@"; whole "$1" "$2"; parallel=$2; shift 2 ;;
+        --build) value "$@"; build=$2; shift 2 ;;
         --report) report=1; shift ;;
         --one) one=1; shift; break ;;  # internal: one process of a target
-        -*) echo "run_all.sh: unknown option $1" >&2; exit 2 ;;
+        -*) fail "unknown option $1 (--help lists them)" ;;
         *) chosen+=("$1"); shift ;;
     esac
 done
+[ "$parallel" -gt 0 ] || fail "--parallel needs 1 or more processes"
 
 # One process: --one NAME INDEX RUNS SECONDS WORKDIR BINARY
 if [ "$one" = 1 ]; then
@@ -62,6 +70,10 @@ if [ "$one" = 1 ]; then
     exit 0
 fi
 
+# Names are checked before anything is built.
+for name in "${chosen[@]}"; do
+    [[ " ${targets[*]} " == *" $name "* ]] || fail "no target $name (targets: ${targets[*]})"
+done
 [ ${#chosen[@]} -gt 0 ] && targets=("${chosen[@]}")
 case $build in /*) ;; *) build=$root/$build ;; esac
 
@@ -69,16 +81,16 @@ if [ "$report" = 0 ]; then
     if [ ! -f "$build/CMakeCache.txt" ]; then
         generator=()
         command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-        CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" "${generator[@]}" -DTP_FUZZ=ON \
-            -DTP_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" >/dev/null
+        CC=${FUZZ_CC:-clang} CXX=${FUZZ_CXX:-clang++} cmake -S "$root" -B "$build" "${generator[@]}" \
+            -DTP_FUZZ=ON -DTP_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" >&2
     fi
-    cmake --build "$build" --target fuzzers --parallel "$parallel" >/dev/null
+    cmake --build "$build" --target fuzzers --parallel "$parallel" >&2
 
     # The queue: one line per process, the slow targets' processes first.
     queue=()
     for name in "${targets[@]}"; do
-        [ -x "$build/fuzz/${name}_fuzz" ] || { echo "run_all.sh: no target $name" >&2; exit 2; }
+        [ -x "$build/fuzz/${name}_fuzz" ] || fail "$name was not built"
         work=$build/fuzz-work/$name
         mkdir -p "$work/corpus"
         rm -f "$work"/log.* "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*

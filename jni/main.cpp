@@ -3,9 +3,9 @@
 
 #include "Application.h"
 #include "EngineThread.h"
+#include "GameApplication.h"
 #include "JniRuntime.h"
 #include "SurfaceRenderer.h"
-#include "app/GameApplication.h"
 #include "engine/director.h"
 #include "engine/jni_support.h"
 #include "engine/log.h"

@@ -7,7 +7,7 @@
 
 #include "Application.h"
 #include "EngineThread.h"
-#include "app/GameApplication.h"
+#include "GameApplication.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/jni_support.h"

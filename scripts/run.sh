@@ -14,7 +14,6 @@ fi
 if [ $# -gt 0 ]; then
     exec build/host/headless/tumbleport-headless "$@"
 fi
-# The demo begins as a first start does (no nickname yet), in a data folder of its own.
-data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
-build/host/headless/tumbleport-headless --data "$data" host/headless/demo.script
+# The demo begins as a first start does (no nickname yet): without --data the runner plays in a
+# fresh data folder of its own.
+exec build/host/headless/tumbleport-headless host/headless/demo.script

@@ -12,7 +12,7 @@ packages=(
     libcpp-httplib-dev libpq-dev postgresql chromium wrk jq
     libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev
     libgl1-mesa-dri libglx-mesa0 libegl-mesa0 xvfb xauth xdotool
-    clang-14 libclang-rt-14-dev
+    clang clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -13,16 +13,14 @@ if [ $# -gt 0 ] && [[ $1 != -* ]]; then
 fi
 
 scripts/setup.sh >&2
+source scripts/trees.sh
 dir=build-asan
+tree_options "$dir"
 if [ ! -f "$dir/CMakeCache.txt" ]; then
     generator=()
     command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-    # The same options as the sanitizer tree of scripts/test.sh.
-    cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTP_WERROR=ON \
-        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DTP_SANITIZE=ON -DTP_BENCH=OFF >&2
+    cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${tree_opts[@]}" >&2
 fi
 cmake --build "$dir" --parallel "$(nproc)" --target tumbleport-headless assets >&2
 
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
-    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    exec "$dir/host/headless/tumbleport-headless" --soak "$frames" "$@"
+exec env "${sanitizer_env[@]}" "$dir/host/headless/tumbleport-headless" --soak "$frames" "$@"

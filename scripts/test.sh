@@ -6,25 +6,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 scripts/setup.sh
 
+source scripts/trees.sh
+
 jobs=$(nproc)
 status=0
-for variant in normal asan; do
-    # Line tables only (-g1): enough for stack traces, and much cheaper to build on small
-    # machines; the sanitizer tree is optimised lightly for the same reason.
-    dir=build
-    opts=(-DTP_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
-    if [ "$variant" = asan ]; then
-        dir=build-asan
-        opts=(-DTP_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-              -DTP_SANITIZE=ON -DTP_BENCH=OFF)
-    fi
-    echo "== $variant build ($dir)"
-    scripts/build.sh "$dir" "${opts[@]}"
-    echo "== $variant tests"
-    # Leaks are checked everywhere; the suppressions name system libraries only.
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
-        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
+for dir in build build-asan; do
+    echo "== $dir build"
+    scripts/build.sh "$dir"
+    echo "== $dir tests"
+    env "${sanitizer_env[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
 done
 
 # Every speed measure very briefly, so the report and the programs' measuring hooks keep working.

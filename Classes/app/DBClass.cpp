@@ -8,6 +8,9 @@
 #include <optional>
 #include <utility>
 
+#include "screens/BackAsteroid.h"
+#include "ship/Pod.h"
+
 namespace {
 
 constexpr const char* kClickLow = "buttonClick_Low.m4a";
@@ -129,6 +132,10 @@ DBClass::~DBClass() {
     audio->unloadEffect(kClickLow);
     audio->unloadEffect(kClickHigh);
     audio->shutdown();
+}
+
+eng::Vec2 DBClass::getPodP() const {
+    return pod->position;
 }
 
 void DBClass::setRound(int newRound) {

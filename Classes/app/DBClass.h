@@ -13,8 +13,9 @@
 #include "engine/label.h"
 #include "engine/ref.h"
 #include "engine/store.h"
-#include "screens/BackAsteroid.h"
-#include "ship/Pod.h"
+
+class BackAsteroid;
+class Pod;
 
 // The game state that outlives a scene: mode, round and start record, scores, coins, medals,
 // owned ships, the sound and vibration switches, the shuttle, the shared background, the
@@ -76,7 +77,7 @@ class DBClass : public eng::Ref {
 
     void stopEffectWithHandle(int handle);
     // A copy of the shuttle's field position.
-    eng::Vec2 getPodP() const { return pod->position; }
+    eng::Vec2 getPodP() const;
 
     void createBalanceTable();
     // Copies balanceTable rows 0, 1, 3, 7, 15, 31, 63 and 127; needs balanceTable.

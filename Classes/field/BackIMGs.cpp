@@ -17,6 +17,8 @@
 #include "field/TeleportStreet.h"
 #include "field/TrapStreet.h"
 #include "field/WanderStreet.h"
+#include "screens/BackAsteroid.h"
+#include "ship/Pod.h"
 
 namespace {
 
@@ -316,7 +318,16 @@ void BackIMGs::settleMove() {
     Pod& pod = *store->pod;
     for (eng::Node* layer : {streetLayer, upperLayer})
         layer->setPosition(std::round(layer->position().x), std::round(layer->position().y));
-    pod.position = {std::round(pod.position.x), std::round(pod.position.y)};
+    // The shuttle rests on the corners of the rows' cells. Far up the field its float position
+    // cannot hold every frame's step exactly, and a whole unit off would miss every row's key
+    // from then on (the station's too), so the move ends on the nearest corner.
+    auto corner = [](float v, float origin) {
+        float whole = std::round(v);
+        float nearest = origin + std::round((v - origin) / kCell) * kCell;
+        return whole == nearest ? whole : nearest;  // the whole unit keeps its sign of zero
+    };
+    pod.position = {corner(pod.position.x, 0),
+                    corner(pod.position.y, static_cast<float>(initialCreateHeight))};
     store->background->recycleBackground();
 }
 

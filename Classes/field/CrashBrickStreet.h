@@ -23,6 +23,8 @@ class CrashBrickStreet : public StreetParent {
     int getBrickLife() const { return brickLife; }
     // The movement code's bump: the new life, which may go to 0 or below (the barrier is gone).
     void setBrickLife(int life);
+    bool bumpBarrier(int power) override;
+    void describe(StreetDescription& into) const override;
     // 255 at full life, 50 less for each life lost, 0 once the life is used up.
     int getBrickOpacity() const;
     // Drops the barrier's sprite once the row is more than 300 below the shuttle.

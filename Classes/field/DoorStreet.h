@@ -33,6 +33,8 @@ class DoorStreet : public StreetParent {
     // 1 when a brick walls the cell whose corner is `p` (layer coordinates), else 0. Not the
     // street's hit test, which stays 0: the door wall blocks but never hits.
     int checkBoom(eng::Vec2 p) const;
+    bool wallsCell(eng::Vec2 layerCorner) const override { return checkBoom(layerCorner) != 0; }
+    void describe(StreetDescription& into) const override;
     // Takes bricks far from the shuttle out of the drawing tree and brings them back near it.
     void checkScreenOut(float dt);
     void startCheckScreenOut();

@@ -6,7 +6,9 @@
 #include "app/DBClass.h"
 #include "app/TestProgramFunc.h"
 #include "engine/geometry.h"
+#include "field/StreetDescription.h"
 #include "field/StreetParent.h"
+#include "ship/Pod.h"
 
 // A row cut into groups of five cells, endless sideways: groups are added ahead of the shuttle and
 // dropped behind it as it moves left or right, a looping hum plays while the shuttle is within two
@@ -39,27 +41,29 @@ class GroupedStreet : public StreetParent {
     void checkScreenOut(float) {
         float py = store->getPodP().y;
         float row = static_cast<float>(streetY);
-        bool nearRow = row >= py - kHumRows && row <= py + kHumRows;
+        bool nearRow = row >= py - street::kSoundRows && row <= py + street::kSoundRows;
         if (!soundPlaying && nearRow) {
             soundPlaying = true;
             soundHandle = static_cast<int>(store->audio->playEffect(hum_, true));
         } else if (soundPlaying && !nearRow) {
             stopHum();
         }
-        if (row < py - kIgnoreDepth) return;
+        if (row < py - street::kIdleDepth) return;
         for (const auto& node : nodes) {
-            if (!node->detached && row < py - kSleepDepth) {
-                sleepGroup(*node);
+            if (!node->detached && row < py - street::kSleepDepth) {
+                stopGroup(*node);
                 removeChild(node.get(), true);
                 node->detached = true;
-            } else if (node->detached && row > py - kWakeDepth) {
+            } else if (node->detached && row > py - street::kWakeDepth) {
                 addChild(node.get());
                 wakeGroup(*node);
                 node->detached = false;
             }
         }
     }
-    void startCheckScreenOut() { schedule(&GroupedStreet::checkScreenOut, kScreenOutInterval); }
+    void startCheckScreenOut() {
+        schedule(&GroupedStreet::checkScreenOut, street::kScreenOutInterval);
+    }
     // The hum belongs to the check: it stops with it.
     void stopCheckScreenOut() override {
         unschedule(&GroupedStreet::checkScreenOut);
@@ -71,6 +75,30 @@ class GroupedStreet : public StreetParent {
         for (const auto& node : nodes)
             if (shuttle.intersects(hitRect(*node))) return kind;
         return 0;
+    }
+    // The pause stops every group's cycle; the resume starts those of the groups awake.
+    void pauseTimers() override {
+        for (const auto& node : nodes) stopGroup(*node);
+    }
+    void resumeTimers() override {
+        for (const auto& node : nodes)
+            if (!node->detached) startGroup(*node);
+    }
+    // The band and each group, with what the group's own kind adds.
+    void describe(StreetDescription& into) const override {
+        StreetDescription::List groups;
+        for (const auto& node : nodes) {
+            StreetDescription group;
+            group.keep("groupIndex", node->groupIndex);
+            describeGroup(*node, group);
+            group.keep("detached", node->detached).show("left", double(groupLeft(*node)));
+            groups.push_back(std::move(group));
+        }
+        into.keep("originX", originX)
+            .keep("leftIndex", leftIndex)
+            .keep("rightIndex", rightIndex)
+            .keep("soundPlaying", soundPlaying)
+            .keep("groups", std::move(groups));
     }
     // A street leaving the scene (removed, or the field destroyed) stops its hum.
     void onExit() override {
@@ -122,15 +150,18 @@ class GroupedStreet : public StreetParent {
     }
 
     virtual void setUpGroup(Group& node, int index) = 0;
-    virtual void sleepGroup(Group& node) = 0;
-    virtual void wakeGroup(Group& node) = 0;
+    // A group's own cycle (a block's jumps, a stone's drift).
+    virtual void stopGroup(Group& node) = 0;
+    virtual void startGroup(Group& node) = 0;
+    // A group back in the drawing tree after sleeping far below the shuttle.
+    virtual void wakeGroup(Group& node) { startGroup(node); }
     // The group's hazard in field coordinates.
     virtual eng::Rect hitRect(const Group& node) const = 0;
+    virtual void describeGroup(const Group& node, StreetDescription& into) const = 0;
 
     static constexpr float kHalfCell = 16;
 
   private:
-    static constexpr float kScreenOutInterval = 0.1f;
     static constexpr int kFirstGroup = -2;
     static constexpr int kLastGroup = 2;
     // Band keeping, as offsets from the group index's left edge (originX + 160 i): a group is
@@ -140,13 +171,6 @@ class GroupedStreet : public StreetParent {
     static constexpr int kAddRight = -254;   // band right edge (+96) - 350
     static constexpr int kDropLeft = 386;    // left group's right edge (+96) + 290
     static constexpr int kDropRight = -354;  // right group's left edge (-64) - 290
-    // The hum plays while the row is within two rows of the shuttle's.
-    static constexpr float kHumRows = 65;
-    // Rows more than 300 (and at most 350) below the shuttle put the groups to sleep; they wake
-    // once the row is less than 200 below.
-    static constexpr float kSleepDepth = 300;
-    static constexpr float kIgnoreDepth = 350;
-    static constexpr float kWakeDepth = 200;
 
     // Drops the first group of index `index`, if there is one.
     void dropGroup(int index) {

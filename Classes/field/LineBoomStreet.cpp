@@ -7,23 +7,13 @@
 #include "app/TestProgramFunc.h"
 #include "engine/actions.h"
 #include "engine/animation.h"
+#include "field/StreetDescription.h"
 
 namespace {
 
-constexpr float kScreenOutInterval = 0.1f;
-constexpr float kDormantBelowShuttle = 300;
-constexpr float kWakeBelowShuttle = 200;
 constexpr float kRowWidth = 480;
-constexpr float kHalfCell = 16;
 // Every sprite of the row hangs from its left end on the row's centre line.
 constexpr eng::Vec2 kAnchor{0, 0.5f};
-// The shuttle is struck while less than 20 from the row, and hears the boom within 65.
-constexpr float kHitReach = 20;
-constexpr float kSoundReach = 65;
-// A row is worth 2 (round + 24) up to round 128, and 306 beyond.
-constexpr int kLastScoredRound = 128;
-constexpr int kRoundPoints = 24;
-constexpr int kTopPoints = 306;
 
 struct Variant {
     const char* sheet;
@@ -48,7 +38,7 @@ void LineBoomStreet::createStreet(int newKind, int y) {
     streetY = y;
     phaseCounter = static_cast<int>(lrand48() % kBoomStart);
     int round = store->getRound();
-    pointValue = round <= kLastScoredRound ? 2 * (round + kRoundPoints) : kTopPoints;
+    pointValue = street::rowPoints(kStreetLineBoom, round);
     boomVariant = static_cast<int>(lrand48() % 2);
     createLineBoomSprite();
     startMyAnimation();
@@ -57,7 +47,7 @@ void LineBoomStreet::createStreet(int newKind, int y) {
 }
 
 float LineBoomStreet::centreLine() const {
-    return static_cast<float>(streetY - initialCreateHeight()) + kHalfCell;
+    return static_cast<float>(streetY - initialCreateHeight()) + street::kHalfCell;
 }
 
 void LineBoomStreet::createLineBoomSprite() {
@@ -122,8 +112,8 @@ void LineBoomStreet::myAnimation(float) {
         scannerRight->setVisible(false);
         boomImage->setVisible(true);
         float shuttleY = store->getPodP().y;
-        if (shuttleY >= static_cast<float>(streetY) - kSoundReach &&
-            shuttleY <= static_cast<float>(streetY) + kSoundReach)
+        if (shuttleY >= static_cast<float>(streetY) - street::kSoundRows &&
+            shuttleY <= static_cast<float>(streetY) + street::kSoundRows)
             store->audio->playEffect(kVariants[boomVariant].sound);
     }
 }
@@ -138,19 +128,19 @@ void LineBoomStreet::stopMyAnimation() {
 
 int LineBoomStreet::checkBoom() {
     float shuttleY = store->getPodP().y;
-    bool onRow = shuttleY > static_cast<float>(streetY) - kHitReach &&
-                 shuttleY < static_cast<float>(streetY) + kHitReach;
+    bool onRow = shuttleY > static_cast<float>(streetY) - street::kHitRows &&
+                 shuttleY < static_cast<float>(streetY) + street::kHitRows;
     return phaseCounter > kBoomStart && onRow ? kind : 0;
 }
 
 void LineBoomStreet::checkScreenOut(float) {
     float shuttleY = store->getPodP().y;
     float row = static_cast<float>(streetY);
-    if (!dormant && row < shuttleY - kDormantBelowShuttle) {
+    if (!dormant && row < shuttleY - street::kSleepDepth) {
         stopMyAnimation();
         dropSprites();
         dormant = true;
-    } else if (dormant && row > shuttleY - kWakeBelowShuttle) {
+    } else if (dormant && row > shuttleY - street::kWakeDepth) {
         createLineBoomSprite();
         dormant = false;
         startMyAnimation();
@@ -165,9 +155,19 @@ void LineBoomStreet::dropSprites() {
 }
 
 void LineBoomStreet::startCheckScreenOut() {
-    schedule(&LineBoomStreet::checkScreenOut, kScreenOutInterval);
+    schedule(&LineBoomStreet::checkScreenOut, street::kScreenOutInterval);
 }
 
 void LineBoomStreet::stopCheckScreenOut() {
     unschedule(&LineBoomStreet::checkScreenOut);
+}
+
+void LineBoomStreet::describe(StreetDescription& into) const {
+    into.keep("phaseCounter", phaseCounter)
+        .keep("boomVariant", boomVariant)
+        .keep("dormant", dormant);
+    if (!boomImage || !scannerLeft) return;
+    into.show("booming", boomImage->isVisible())
+        .show("scannerOpacity", int(scannerLeft->opacity()))
+        .show("scannerX", double(scannerLeft->position().x));
 }

@@ -31,6 +31,11 @@ class LineBoomStreet : public StreetParent {
     // Starts the cycle; a dormant row keeps it stopped until it wakes.
     void startMyAnimation();
     void stopMyAnimation();
+    void pauseTimers() override { stopMyAnimation(); }
+    void resumeTimers() override {
+        if (!dormant) startMyAnimation();
+    }
+    void describe(StreetDescription& into) const override;
     // The street's kind (4, fatal) while the boom is on and the shuttle is on the row, else 0.
     int checkBoom() override;
     // Goes dormant when the row is more than 300 below the shuttle, wakes within 200.

@@ -6,25 +6,14 @@
 
 #include "app/DBClass.h"
 #include "app/TestProgramFunc.h"
+#include "field/StreetDescription.h"
+#include "ship/Pod.h"
 
 namespace {
-
-constexpr float kScreenOutInterval = 0.1f;
-// A row is worth round + 19 up to round 128, and 148 beyond.
-constexpr int kLastScoredRound = 128;
-constexpr int kRoundPoints = 19;
-constexpr int kTopPoints = 148;
 
 // Span reach around the shuttle: far side of the sliding direction and near side.
 constexpr double kReachRight = 800;
 constexpr double kReachLeft = 480;
-
-// Obstacles more than 300 from the shuttle (or rows 300 below it) leave the drawing tree; they
-// come back within 260 (and rows less than 200 below).
-constexpr float kDetachReach = 300;
-constexpr float kAttachReach = 260;
-constexpr float kDetachDepth = 300;
-constexpr float kAttachDepth = 200;
 
 // Item kind of a draw j = lrand48() % 50; `rest` for 21 to 49.
 int itemForDraw(int j, int rest) {
@@ -68,7 +57,7 @@ void OriginalStreet::createStreet(int newKind, int y, int x, double speed) {
     slotCount = 0;
     moveAccum = 0;
     int round = store->getRound();
-    pointValue = round <= kLastScoredRound ? round + kRoundPoints : kTopPoints;
+    pointValue = street::rowPoints(kStreetOriginal, round);
     densityTier = std::max(densityTierForRound(round) - store->retryRelief, 0);
     for (int i = 0; i < kInitialSlots; ++i) addObstacle(true);
     startMovingObstacle();
@@ -141,14 +130,14 @@ void OriginalStreet::checkScreenOut(float) {
     for (auto& [key, obstacle] : obstacles) {
         float ox = obstacle->position().x + position().x;
         if (!obstacle->detached) {
-            if (ox < p.x - kDetachReach || ox > p.x + kDetachReach ||
-                rowBelow < p.y - kDetachDepth) {
+            if (ox < p.x - street::kSleepReach || ox > p.x + street::kSleepReach ||
+                rowBelow < p.y - street::kSleepDepth) {
                 obstacle->stopRotateStone();
                 removeChild(obstacle.get(), true);
                 obstacle->detached = true;
             }
-        } else if (ox > p.x - kAttachReach && ox < p.x + kAttachReach &&
-                   rowBelow > p.y - kAttachDepth) {
+        } else if (ox > p.x - street::kWakeReach && ox < p.x + street::kWakeReach &&
+                   rowBelow > p.y - street::kWakeDepth) {
             addChild(obstacle.get());
             obstacle->startRotateStone();
             if (obstacle->obstacleType > 100) obstacle->runAnimation();
@@ -177,7 +166,7 @@ void OriginalStreet::dropTrailingSlots(float px) {
 }
 
 void OriginalStreet::startCheckScreenOut() {
-    schedule(&OriginalStreet::checkScreenOut, kScreenOutInterval);
+    schedule(&OriginalStreet::checkScreenOut, street::kScreenOutInterval);
 }
 
 void OriginalStreet::stopCheckScreenOut() {
@@ -222,4 +211,23 @@ void OriginalStreet::removeObstacle(const std::string& key) {
     auto it = obstacles.find(key);
     removeChild(it->second.get(), true);
     obstacles.erase(it);
+}
+
+void OriginalStreet::describe(StreetDescription& into) const {
+    StreetDescription::List parts;
+    for (const auto& [key, node] : obstacles) {
+        StreetDescription part;
+        part.keep("key", key)
+            .keep("type", node->obstacleType)
+            .keep("position", node->position())
+            .keep("detached", node->detached)
+            .show("box", node->getObstacleRect());
+        parts.push_back(std::move(part));
+    }
+    into.keep("x", double(position().x))
+        .keep("baseX", baseX)
+        .keep("obstacleSpeed", obstacleSpeed)
+        .keep("slotCount", slotCount)
+        .keep("densityTier", densityTier)
+        .keep("obstacles", std::move(parts));
 }

@@ -30,6 +30,12 @@ class OriginalStreet : public StreetParent {
     void moveObstacle(float dt);
     void startMovingObstacle();
     void stopMovingObstacle();
+    void pauseTimers() override { stopMovingObstacle(); }
+    void resumeTimers() override { startMovingObstacle(); }
+    void stopSliding() override { stopMovingObstacle(); }
+    void holdObstacles() override { stopMovingObstacle(); }
+    void releaseObstacles() override { startMovingObstacle(); }
+    void describe(StreetDescription& into) const override;
     // Extends the span after a shuttle move so that it reaches 800 to the right of the shuttle
     // and 480 to its left.
     void checkObstacle() override;

@@ -3,6 +3,7 @@
 #include "app/DBClass.h"
 #include "app/TestProgramFunc.h"
 #include "engine/log.h"
+#include "field/StreetDescription.h"
 
 namespace {
 
@@ -114,4 +115,8 @@ void SpaceStationStreet::createSprites() {
 void SpaceStationStreet::bluezoneSpin(float) {
     bluezone2->setRotation(bluezone2->rotation() + 1);
     bluezone1->setRotation(bluezone1->rotation() - 1);
+}
+
+void SpaceStationStreet::describe(StreetDescription& into) const {
+    into.keep("nextCreateHeight", nextCreateHeight).keep("nextRestInterval", nextRestInterval);
 }

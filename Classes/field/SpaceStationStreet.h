@@ -39,6 +39,10 @@ class SpaceStationStreet : public StreetParent {
 
     int nextCreateHeight = 0;  // the next round's create height: the station row - 128
     int nextRestInterval = 0;  // the next round's rest interval
+    std::optional<NextRoundStart> nextRoundStart() const override {
+        return NextRoundStart{nextCreateHeight, nextRestInterval};
+    }
+    void describe(StreetDescription& into) const override;
     DBClass* store = nullptr;
     TestProgramFunc* geometry = nullptr;
     eng::Sprite* bluezone1 = nullptr;  // inner landing ring

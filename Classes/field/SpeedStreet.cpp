@@ -4,14 +4,10 @@
 
 #include "app/DBClass.h"
 #include "app/TestProgramFunc.h"
+#include "field/StreetDescription.h"
+#include "ship/Pod.h"
 
 namespace {
-
-constexpr float kScreenOutInterval = 0.1f;
-// A row is worth 2 (round + 24) up to round 128, and 306 beyond.
-constexpr int kLastScoredRound = 128;
-constexpr int kRoundPoints = 24;
-constexpr int kTopPoints = 306;
 
 // The meteor starts up to 500 to either side of the shuttle's cell centre, just under the row's
 // centre line.
@@ -27,7 +23,6 @@ constexpr double kWrapTo = 550;
 // within two rows of the shuttle's.
 constexpr double kWhooshNear = 235.5;
 constexpr double kWhooshFar = 244.6;
-constexpr float kWhooshRows = 65;
 constexpr const char* kWhoosh = "speedCar.m4a";
 
 // The hit box sits at the meteor's head: 34 ahead of a rightward meteor's centre, 13 behind to
@@ -35,12 +30,6 @@ constexpr const char* kWhoosh = "speedCar.m4a";
 constexpr float kRightwardBoxX = 34;
 constexpr float kLeftwardBoxX = -13;
 constexpr float kBoxAboveRow = 5;
-
-// Rows more than 300 (and at most 350) below the shuttle put the meteor to sleep; it wakes once
-// the row is less than 200 below.
-constexpr float kSleepDepth = 300;
-constexpr float kIgnoreDepth = 350;
-constexpr float kWakeDepth = 200;
 
 }  // namespace
 
@@ -62,7 +51,7 @@ void SpeedStreet::createStreet(int newKind, int y) {
     }
     kind = kStreetSpeed;
     int round = store->getRound();
-    pointValue = round <= kLastScoredRound ? 2 * (round + kRoundPoints) : kTopPoints;
+    pointValue = street::rowPoints(kStreetSpeed, round);
     float offset = static_cast<float>(lrand48() % kStartSpread - kStartReach);
     car->setPosition(store->getPodP().x + kCellCentre + offset,
                      static_cast<float>(streetY - initialCreateHeight()) + kCarAboveRow);
@@ -92,7 +81,7 @@ void SpeedStreet::moveCar(float) {
     }
     car->setPosition(static_cast<float>(x), car->position().y);
     float row = static_cast<float>(streetY);
-    bool nearRow = row >= p.y - kWhooshRows && row <= p.y + kWhooshRows;
+    bool nearRow = row >= p.y - street::kSoundRows && row <= p.y + street::kSoundRows;
     if (soundArmed && fromShuttle > kWhooshNear && fromShuttle < kWhooshFar && nearRow) {
         store->audio->playEffect(kWhoosh);
         soundArmed = false;
@@ -110,12 +99,12 @@ void SpeedStreet::stopMovingCar() {
 void SpeedStreet::checkScreenOut(float) {
     float py = store->getPodP().y;
     float row = static_cast<float>(streetY);
-    if (row < py - kIgnoreDepth) return;
-    if (!car->detached && row < py - kSleepDepth) {
+    if (row < py - street::kIdleDepth) return;
+    if (!car->detached && row < py - street::kSleepDepth) {
         stopMovingCar();
         removeChild(car.get(), true);
         car->detached = true;
-    } else if (car->detached && row > py - kWakeDepth) {
+    } else if (car->detached && row > py - street::kWakeDepth) {
         addChild(car.get());
         car->runAnimation();
         startMovingCar();
@@ -124,7 +113,7 @@ void SpeedStreet::checkScreenOut(float) {
 }
 
 void SpeedStreet::startCheckScreenOut() {
-    schedule(&SpeedStreet::checkScreenOut, kScreenOutInterval);
+    schedule(&SpeedStreet::checkScreenOut, street::kScreenOutInterval);
 }
 
 void SpeedStreet::stopCheckScreenOut() {
@@ -140,4 +129,14 @@ eng::Rect SpeedStreet::carRect() const {
 int SpeedStreet::checkBoom() {
     eng::Rect shuttle = geometry->mercyJudge(store->pod->getPodRect(), kHitMargin);
     return shuttle.intersects(carRect()) ? kind : 0;
+}
+
+void SpeedStreet::describe(StreetDescription& into) const {
+    into.keep("carDirection", carDirection)
+        .keep("carSpeed", carSpeed)
+        .keep("soundArmed", soundArmed);
+    if (!car) return;
+    into.keep("carPosition", car->position())
+        .keep("carDetached", car->detached)
+        .show("carBox", carRect());
 }

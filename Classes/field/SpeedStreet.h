@@ -27,6 +27,12 @@ class SpeedStreet : public StreetParent {
     void moveCar(float dt);
     void startMovingCar();
     void stopMovingCar();
+    void pauseTimers() override { stopMovingCar(); }
+    void resumeTimers() override {
+        if (car && !car->detached) startMovingCar();
+    }
+    void stopSliding() override { stopMovingCar(); }
+    void describe(StreetDescription& into) const override;
     // Takes the meteor out of the drawing tree while the row lies far below the shuttle and
     // brings it back when the shuttle comes near again.
     void checkScreenOut(float dt);

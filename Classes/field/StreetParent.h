@@ -1,20 +1,17 @@
 #pragma once
 
-#include "engine/node.h"
+#include <optional>
 
-// Street kind numbers, shared by the whole game. A street is drawn at z = kind + 90.
-enum StreetKind : int {
-    kStreetOriginal = 1,
-    kStreetDoor = 2,
-    kStreetSpeedBuilt = 3,  // what a speed street is built with; from then on it carries 7
-    kStreetLineBoom = 4,
-    kStreetTrap = 5,
-    kStreetTeleport = 6,
-    kStreetSpeed = 7,
-    kStreetCrashBrick = 8,
-    kStreetWander = 9,
-    kStreetSpaceStation = 99,
-    kStreetResting = 100,
+#include "engine/geometry.h"
+#include "engine/node.h"
+#include "field/StreetKinds.h"
+
+class StreetDescription;
+
+// Where the next round starts, as the round-end street holds it.
+struct NextRoundStart {
+    int createHeight = 0;
+    int restInterval = 0;
 };
 
 // One row of the play field. Every street kind derives from it; the field calls the kinds only
@@ -37,6 +34,33 @@ class StreetParent : public eng::Node {
     // Stops the 0.1 s check that puts the street's content to sleep far from the shuttle and
     // wakes it near; kinds without one do nothing.
     virtual void stopCheckScreenOut() {}
+
+    // The play scene's hooks, so that it never needs to know a street's kind. Each does nothing
+    // for the kinds it does not concern.
+    //
+    // The pause stops the row's timers and animations; the resume starts again those of what is
+    // awake (what lies far below the shuttle stays asleep).
+    virtual void pauseTimers() {}
+    virtual void resumeTimers() {}
+    // A cleared round stops what slides through the row (obstacles, the speed street's meteor).
+    virtual void stopSliding() {}
+    // The "Stop" item holds the sliding obstacles of the original streets, and lets them go.
+    virtual void holdObstacles() {}
+    virtual void releaseObstacles() {}
+    // Whether a wall of the row stands in the cell whose corner is `layerCorner`: no move goes
+    // into it.
+    virtual bool wallsCell(eng::Vec2 /*layerCorner*/) const { return false; }
+    // Whether the row takes no move into it at all (a shut trap).
+    virtual bool closedToEntry() const { return false; }
+    // The shuttle bumps the row's barrier from below with `power`; false when the row has no
+    // barrier left to bump.
+    virtual bool bumpBarrier(int /*power*/) { return false; }
+    // The round-end street tells where the next round starts.
+    virtual std::optional<NextRoundStart> nextRoundStart() const { return std::nullopt; }
+
+    // What the row holds of its own kind, for the dump and the autopilot (the members below are
+    // not repeated).
+    virtual void describe(StreetDescription& /*into*/) const {}
 
     // Takes the create height of the round being built.
     StreetParent();

@@ -1,24 +1,20 @@
 #include "field/TeleportStreet.h"
+#include "ship/Pod.h"
 
 #include <cstdlib>
 
 namespace {
 
-// A row is worth 2 (round + 29) up to round 128, and 316 beyond.
-constexpr int kLastScoredRound = 128;
-constexpr int kRoundPoints = 29;
-constexpr int kTopPoints = 316;
-
 constexpr int kPhases = 8;  // groups start their cycles up to 7 frames apart
-constexpr const char* kHum = "teleportMove.m4a";
+constexpr const char* kTeleportHum = "teleportMove.m4a";
 
 }  // namespace
 
-TeleportStreet::TeleportStreet() : GroupedStreet(kHum) {}
+TeleportStreet::TeleportStreet() : GroupedStreet(kTeleportHum) {}
 
 void TeleportStreet::createStreet(int newKind, int y) {
     int round = store->getRound();
-    createGroups(newKind, y, round <= kLastScoredRound ? 2 * (round + kRoundPoints) : kTopPoints);
+    createGroups(newKind, y, street::rowPoints(kStreetTeleport, round));
 }
 
 void TeleportStreet::setUpGroup(TeleportNode& node, int index) {
@@ -31,4 +27,14 @@ eng::Rect TeleportStreet::blockRect(const TeleportNode& node) const {
     float x = groupLeft(node) + kHalfCell + node.block->position().x - kHalfCell * sx;
     float y = static_cast<float>(streetY) + kHalfCell - kHalfCell * sy;
     return {x, y, kCell * sx, kCell * sy};
+}
+
+void TeleportStreet::describeGroup(const TeleportNode& node, StreetDescription& into) const {
+    into.keep("telpoTimer", node.telpoTimer)
+        .keep("beaconCell", node.beaconCell)
+        .keep("blockCell", node.blockCell)
+        .show("glow", double(node.beaconGlow->scaleX()))
+        .show("grown", double(node.block->scaleX()))
+        .show("beaconX", double(node.beacon->position().x))
+        .show("block", blockRect(node));
 }

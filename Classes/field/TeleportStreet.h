@@ -18,7 +18,8 @@ class TeleportStreet : public GroupedStreet<TeleportNode> {
 
   protected:
     void setUpGroup(TeleportNode& node, int index) override;
-    void sleepGroup(TeleportNode& node) override { node.stopTelpo(); }
-    void wakeGroup(TeleportNode& node) override { node.startTelpo(); }
+    void stopGroup(TeleportNode& node) override { node.stopTelpo(); }
+    void startGroup(TeleportNode& node) override { node.startTelpo(); }
     eng::Rect hitRect(const TeleportNode& node) const override { return blockRect(node); }
+    void describeGroup(const TeleportNode& node, StreetDescription& into) const override;
 };

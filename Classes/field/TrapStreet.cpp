@@ -2,15 +2,9 @@
 
 #include "app/DBClass.h"
 #include "app/TestProgramFunc.h"
+#include "field/StreetDescription.h"
 
 namespace {
-
-constexpr float kScreenOutInterval = 0.1f;
-// A row is worth 3 round + 57 up to round 128, and 444 beyond.
-constexpr int kLastScoredRound = 128;
-constexpr int kRoundFactor = 3;
-constexpr int kRoundPoints = 57;
-constexpr int kTopPoints = 444;
 
 // The jaws and housings stand on the row's centre line, one unit up.
 constexpr int kSpriteRise = 17;
@@ -19,16 +13,8 @@ constexpr float kRightHousingX = 480;
 
 // The trap springs once the shuttle is at most 2 below the row.
 constexpr float kSpringReach = 2;
-// While shut, the row hits a shuttle whose row is less than 20 from it.
-constexpr float kHitReach = 20;
-// The sounds play while the row is within two rows of the shuttle's.
-constexpr float kSoundRows = 65;
 constexpr const char* kStartSound = "trapStart.m4a";
 constexpr const char* kCloseSound = "trapClose.m4a";
-
-// The row sleeps while it lies more than 300 below the shuttle and wakes within 200.
-constexpr float kSleepDepth = 300;
-constexpr float kWakeDepth = 200;
 
 }  // namespace
 
@@ -39,7 +25,7 @@ void TrapStreet::createStreet(int newKind, int y) {
     kind = newKind;
     streetY = y;
     int round = store->getRound();
-    pointValue = round <= kLastScoredRound ? kRoundFactor * round + kRoundPoints : kTopPoints;
+    pointValue = street::rowPoints(kStreetTrap, round);
     createTrapSprite();
     startActivityStreet();
     dormant = false;
@@ -81,7 +67,7 @@ void TrapStreet::removeTrapSprite() {
 
 bool TrapStreet::shuttleNear(float py) const {
     float row = static_cast<float>(streetY);
-    return py - kSoundRows <= row && row <= py + kSoundRows;
+    return py - street::kSoundRows <= row && row <= py + street::kSoundRows;
 }
 
 void TrapStreet::activityStreet(float) {
@@ -131,7 +117,8 @@ int TrapStreet::checkBoom() {
     if (!leftJaw) return 0;
     float py = store->getPodP().y;
     float row = static_cast<float>(streetY);
-    if (row - kHitReach < py && py < row + kHitReach && leftJaw->position().x > kHitJawX)
+    if (row - street::kHitRows < py && py < row + street::kHitRows &&
+        leftJaw->position().x > kHitJawX)
         return kind;
     return 0;
 }
@@ -139,11 +126,11 @@ int TrapStreet::checkBoom() {
 void TrapStreet::checkScreenOut(float) {
     float py = store->getPodP().y;
     float row = static_cast<float>(streetY);
-    if (!dormant && row < py - kSleepDepth) {
+    if (!dormant && row < py - street::kSleepDepth) {
         stopActivityStreet();
         removeTrapSprite();
         dormant = true;
-    } else if (dormant && row > py - kWakeDepth) {
+    } else if (dormant && row > py - street::kWakeDepth) {
         // Fresh sprites at their open positions; the state and its tick count carry on.
         createTrapSprite();
         startActivityStreet();
@@ -152,9 +139,14 @@ void TrapStreet::checkScreenOut(float) {
 }
 
 void TrapStreet::startCheckScreenOut() {
-    schedule(&TrapStreet::checkScreenOut, kScreenOutInterval);
+    schedule(&TrapStreet::checkScreenOut, street::kScreenOutInterval);
 }
 
 void TrapStreet::stopCheckScreenOut() {
     unschedule(&TrapStreet::checkScreenOut);
+}
+
+void TrapStreet::describe(StreetDescription& into) const {
+    into.keep("trapState", trapState).keep("closedTicks", closedTicks).keep("dormant", dormant);
+    if (leftJaw) into.show("leftJawX", double(leftJaw->position().x));
 }

@@ -39,6 +39,12 @@ class TrapStreet : public StreetParent {
     void activityStreet(float dt);
     void startActivityStreet();
     void stopActivityStreet();
+    void pauseTimers() override { stopActivityStreet(); }
+    void resumeTimers() override {
+        if (!dormant) startActivityStreet();
+    }
+    bool closedToEntry() const override { return trapState == kTrapShut; }
+    void describe(StreetDescription& into) const override;
     // 5 while the jaws are shut and the shuttle's row is within 20 of this row, wherever the
     // shuttle is sideways; else 0.
     int checkBoom() override;

@@ -7,9 +7,9 @@
 namespace {
 
 // "wanderstone2.png": two 33 x 33 frames side by side.
-constexpr const char* kSheet = "wanderstone2.png";
+constexpr const char* kStoneSheet = "wanderstone2.png";
 constexpr eng::Rect kStoneFrames[] = {{0, 0, 33, 33}, {33, 0, 33, 33}};
-constexpr float kFrameDelay = 0.1f;
+constexpr float kStoneFrameDelay = 0.1f;
 
 }  // namespace
 
@@ -18,12 +18,12 @@ void WanderNode::createWanderNode(int range, int index) {
     groupIndex = index;
     wanderSpeed = static_cast<double>(lrand48() % 10 + 10) / 10;
 
-    eng::Ptr<eng::Sprite> newStone = eng::Sprite::create(kSheet, kStoneFrames[0]);
+    eng::Ptr<eng::Sprite> newStone = eng::Sprite::create(kStoneSheet, kStoneFrames[0]);
     newStone->setAnchorPoint({0.5f, 0});
     stone = newStone.get();
-    stoneAnimation = eng::Animation::create({}, kFrameDelay);
+    stoneAnimation = eng::Animation::create({}, kStoneFrameDelay);
     for (const eng::Rect& rect : kStoneFrames)
-        if (auto frame = eng::SpriteFrame::create(kSheet, rect))
+        if (auto frame = eng::SpriteFrame::create(kStoneSheet, rect))
             stoneAnimation->addFrame(frame.get());
     runStoneAnimation();
 

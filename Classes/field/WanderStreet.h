@@ -20,11 +20,13 @@ class WanderStreet : public GroupedStreet<WanderNode> {
     void setUpGroup(WanderNode& node, int index) override {
         node.createWanderNode(kGroupCells, index);
     }
-    void sleepGroup(WanderNode& node) override { node.stopWandering(); }
+    void stopGroup(WanderNode& node) override { node.stopWandering(); }
+    void startGroup(WanderNode& node) override { node.startWandering(); }
     void wakeGroup(WanderNode& node) override {
         // Leaving the tree with cleanup stopped the stone's animation.
         node.runStoneAnimation();
         node.startWandering();
     }
     eng::Rect hitRect(const WanderNode& node) const override { return stoneRect(node); }
+    void describeGroup(const WanderNode& node, StreetDescription& into) const override;
 };

@@ -9,21 +9,15 @@
 #include "app/TouchUtil.h"
 #include "engine/director.h"
 #include "field/BackIMGs.h"
-#include "field/CrashBrickStreet.h"
-#include "field/DoorStreet.h"
-#include "field/LineBoomStreet.h"
-#include "field/OriginalStreet.h"
-#include "field/SpaceStationStreet.h"
-#include "field/SpeedStreet.h"
-#include "field/TeleportStreet.h"
-#include "field/TrapStreet.h"
-#include "field/WanderStreet.h"
+#include "field/StreetParent.h"
 #include "online/JNIBridge.h"
 #include "play/GetCoin.h"
 #include "play/GetPoint.h"
 #include "play/PlayUI.h"
 #include "play/ShuttleMove.h"
+#include "screens/BackAsteroid.h"
 #include "screens/SpaceStation.h"
+#include "ship/Pod.h"
 #include "widgets/ExitQuestion.h"
 
 namespace {
@@ -244,73 +238,14 @@ void MainGame::resumeRound() {
 }
 
 void MainGame::stopStreetAnimations() {
-    for (StreetParent* street : field->streetsByRow()) {
-        switch (street->kind) {
-            case kStreetOriginal:
-                if (auto* original = dynamic_cast<OriginalStreet*>(street))
-                    original->stopMovingObstacle();
-                break;
-            case kStreetSpeedBuilt:
-            case kStreetSpeed:
-                if (auto* speed = dynamic_cast<SpeedStreet*>(street)) speed->stopMovingCar();
-                break;
-            case kStreetLineBoom:
-                if (auto* boom = dynamic_cast<LineBoomStreet*>(street)) boom->stopMyAnimation();
-                break;
-            case kStreetTrap:
-                if (auto* trap = dynamic_cast<TrapStreet*>(street)) trap->stopActivityStreet();
-                break;
-            case kStreetTeleport:
-                if (auto* teleport = dynamic_cast<TeleportStreet*>(street))
-                    for (TeleportNode* node : teleport->nodes) node->stopTelpo();
-                break;
-            case kStreetWander:
-                if (auto* wander = dynamic_cast<WanderStreet*>(street))
-                    for (WanderNode* node : wander->nodes) node->stopWandering();
-                break;
-            default:
-                break;
-        }
-    }
+    for (StreetParent* street : field->streetsByRow()) street->pauseTimers();
 }
 
 void MainGame::startStreetAnimations() {
-    for (StreetParent* street : field->streetsByRow()) {
-        switch (street->kind) {
-            case kStreetOriginal:
-                if (auto* original = dynamic_cast<OriginalStreet*>(street))
-                    original->startMovingObstacle();
-                break;
-            case kStreetSpeedBuilt:
-            case kStreetSpeed:
-                if (auto* speed = dynamic_cast<SpeedStreet*>(street))
-                    if (speed->car && !speed->car->detached) speed->startMovingCar();
-                break;
-            case kStreetLineBoom:
-                if (auto* boom = dynamic_cast<LineBoomStreet*>(street))
-                    if (!boom->dormant) boom->startMyAnimation();
-                break;
-            case kStreetTrap:
-                if (auto* trap = dynamic_cast<TrapStreet*>(street))
-                    if (!trap->dormant) trap->startActivityStreet();
-                break;
-            case kStreetTeleport:
-                if (auto* teleport = dynamic_cast<TeleportStreet*>(street))
-                    for (TeleportNode* node : teleport->nodes)
-                        if (!node->detached) node->startTelpo();
-                break;
-            case kStreetWander:
-                if (auto* wander = dynamic_cast<WanderStreet*>(street))
-                    for (WanderNode* node : wander->nodes)
-                        if (!node->detached) node->startWandering();
-                break;
-            default:
-                break;
-        }
-    }
+    for (StreetParent* street : field->streetsByRow()) street->resumeTimers();
 }
 
-void MainGame::roundCleared(SpaceStationStreet* station) {
+void MainGame::roundCleared(StreetParent* station, NextRoundStart nextStart) {
     setTouchEnabled(false);
     store->round += 1;
     int next = store->round;
@@ -319,9 +254,9 @@ void MainGame::roundCleared(SpaceStationStreet* station) {
         eng::KeyValueStore& defaults = *store->userDefaults;
         defaults.setInt(formatKey("startData%d_1", next), int(pod.position.y));
         defaults.flush();
-        defaults.setInt(formatKey("startData%d_2", next), station->nextCreateHeight);
+        defaults.setInt(formatKey("startData%d_2", next), nextStart.createHeight);
         defaults.flush();
-        defaults.setInt(formatKey("startData%d_3", next), station->nextRestInterval);
+        defaults.setInt(formatKey("startData%d_3", next), nextStart.restInterval);
         defaults.flush();
         store->maxRound = next;
         defaults.setInt("maxRound", store->maxRound);
@@ -335,14 +270,7 @@ void MainGame::roundCleared(SpaceStationStreet* station) {
     stopCheckBoom();
     stopTimeOut();
     stopWarningSound();
-    for (StreetParent* street : field->streetsByRow()) {
-        if (street->kind == kStreetOriginal) {
-            if (auto* original = dynamic_cast<OriginalStreet*>(street))
-                original->stopMovingObstacle();
-        } else if (street->kind == kStreetSpeed || street->kind == kStreetSpeedBuilt) {
-            if (auto* speed = dynamic_cast<SpeedStreet*>(street)) speed->stopMovingCar();
-        }
-    }
+    for (StreetParent* street : field->streetsByRow()) street->stopSliding();
 
     pod.hitWidth = pod.hitHeight = kCell;
     shuttleSprite->setScale(1);
@@ -457,41 +385,36 @@ void MainGame::moveJudge(const eng::TouchList& touches) {
 void MainGame::checkMoveTargetP() {
     const float s = float(kCell * reverseFactor * rowFactor);
     const eng::Vec2 p = geometry->revisionPosition(store->pod->position);
-    // Whether the door street `door` walls the cell whose field corner is (x, y).
-    auto shut = [this](const DoorStreet& door, float x, float y) {
-        return door.checkBoom(eng::Vec2(x, y - float(startCreateHeight))) != 0;
+    // Whether `street` walls the cell whose field corner is (x, y).
+    auto shut = [this](const StreetParent& street, float x, float y) {
+        return street.wallsCell(eng::Vec2(x, y - float(startCreateHeight)));
     };
-    // The row a vertical flag leads to: a shut door on the way, or a shut trap, clears it.
+    // The row a vertical flag leads to: a wall on the way, or a row closed to entry (a shut
+    // trap), clears it.
     auto checkRow = [&](bool& flag, float rowY) {
         if (!flag) return;
         StreetParent* street = field->streetAtRow(rowY);
         if (!street) return;
-        if (street->kind == kStreetDoor) {
-            auto* door = dynamic_cast<DoorStreet*>(street);
-            if (!door) return;
-            bool blocked;
-            if (field->moveRight)
-                blocked = shut(*door, p.x + s, rowY) || shut(*door, p.x, rowY);
-            else if (field->moveLeft)
-                blocked = shut(*door, p.x - s, rowY) || shut(*door, p.x, rowY);
-            else
-                blocked = shut(*door, p.x, rowY);
-            if (blocked) flag = false;
-        } else if (street->kind == kStreetTrap) {
-            auto* trap = dynamic_cast<TrapStreet*>(street);
-            if (trap && trap->trapState == TrapStreet::kTrapShut) flag = false;
-        }
+        bool blocked;
+        if (street->closedToEntry())
+            blocked = true;
+        else if (field->moveRight)
+            blocked = shut(*street, p.x + s, rowY) || shut(*street, p.x, rowY);
+        else if (field->moveLeft)
+            blocked = shut(*street, p.x - s, rowY) || shut(*street, p.x, rowY);
+        else
+            blocked = shut(*street, p.x, rowY);
+        if (blocked) flag = false;
     };
     checkRow(field->moveUp, p.y + s);
     checkRow(field->moveDown, p.y - s);
 
     StreetParent* own = field->streetAtRow(p.y);
-    auto* door = own && own->kind == kStreetDoor ? dynamic_cast<DoorStreet*>(own) : nullptr;
-    if (!door) return;
+    if (!own) return;
     if (field->moveRight) {
-        if (shut(*door, p.x + s, p.y)) field->moveRight = false;
+        if (shut(*own, p.x + s, p.y)) field->moveRight = false;
     } else if (field->moveLeft) {
-        if (shut(*door, p.x - s, p.y)) field->moveLeft = false;
+        if (shut(*own, p.x - s, p.y)) field->moveLeft = false;
     }
 }
 
@@ -540,8 +463,8 @@ bool MainGame::finishMove() {
         field->finishMove({.createStreets = !noMoreStreets, .markRowBelowPassed = false});
     creditPassedStreet();
     if (own && own->kind == kStreetSpaceStation && own->unpassed) {
-        if (auto* station = dynamic_cast<SpaceStationStreet*>(own)) {
-            roundCleared(station);
+        if (std::optional<NextRoundStart> next = own->nextRoundStart()) {
+            roundCleared(own, *next);
             return false;
         }
     }
@@ -554,16 +477,13 @@ bool MainGame::finishMove() {
 bool MainGame::bounceOffCrashBrick() {
     Pod& pod = *store->pod;
     StreetParent* above = field->streetAtRow(nearestCellCorner(pod.position.y) + kCell);
-    auto* brick = above && above->kind == kStreetCrashBrick ? dynamic_cast<CrashBrickStreet*>(above)
-                                                            : nullptr;
-    if (!brick || brick->getBrickLife() <= 0) return false;
+    if (!above || !above->bumpBarrier(pod.brickPower)) return false;
 
     store->audio->playEffect("iceCrash.m4a");
     // Back into the cell the move started from.
     float ey = frameDelta.y != 0 ? pod.position.y - nearestCellCorner(pod.position.y) : 0;
     float ex = frameDelta.x != 0 ? pod.position.x - nearestCellCorner(pod.position.x) : 0;
     pod.position = pod.position - eng::Vec2(ex, ey);
-    brick->setBrickLife(brick->getBrickLife() - pod.brickPower);
     moveBy(field->streetLayer, {ex, ey});
     store->background->moveBackAsteroid(ex, ey);
     moveBy(field->upperLayer, {0, ey});

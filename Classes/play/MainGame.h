@@ -18,7 +18,8 @@ class GetPoint;
 class MyButton;
 class PlayUI;
 class ShuttleParent;
-class SpaceStationStreet;
+class StreetParent;
+struct NextRoundStart;
 class TestProgramFunc;
 
 // The layer of the play scene: one round of climbing. It builds the round (field, shuttle, HUD,
@@ -41,6 +42,8 @@ class MainGame : public eng::Layer {
     static constexpr float kShuttleScreenX = 240;
     static constexpr float kShuttleScreenY = 144;
     static constexpr int kCell = 32;
+    // The screen shakes one step every 0.07 s.
+    static constexpr float kShakeInterval = 0.07f;
     // The round ends this far above its start create height (the first multiple of a cell whose
     // previous one reaches 3000).
     static constexpr int kRoundSpan = 3040;
@@ -79,7 +82,7 @@ class MainGame : public eng::Layer {
     // Restarts them, except for streets and nodes that went dormant far from the shuttle.
     void startStreetAnimations();
     // The move ended on the station street: persist the next round and hand over to the lobby.
-    void roundCleared(SpaceStationStreet* station);
+    void roundCleared(StreetParent* station, NextRoundStart nextStart);
     // The start of a death, by hits or by the drill: touch, movement, the collision check and
     // the interrupt poll stop, and dieAfter runs.
     void startDeath();

@@ -9,7 +9,6 @@
 #include "engine/director.h"
 #include "engine/label.h"
 #include "field/BackIMGs.h"
-#include "field/OriginalStreet.h"
 #include "field/StreetParent.h"
 #include "field/TimeLimit.h"
 #include "online/JNIBridge.h"
@@ -79,8 +78,6 @@ constexpr const char* kLifeUpSound = "lifeUp.m4a";
 // The Super sprite made when Super ends sits higher than the first one, level with the HUD.
 constexpr int kRenewedSuperEffectZ = 200;
 
-constexpr float kShakeInterval = 0.07f;
-
 // Frames of one row of equal cells, from the left edge of `file`.
 eng::Ptr<eng::Animation> stripAnimation(const char* file, float width, float height, int frames,
                                         float delay) {
@@ -134,15 +131,13 @@ void gainCoin(MainGame& game) {
     startEffect(game, game.coinEffects, effect.get(), &MainGame::getCoinControl);
 }
 
-void forEachOriginalStreet(MainGame& game, void (OriginalStreet::*action)()) {
-    for (StreetParent* street : game.field->streetsByRow())
-        if (street->kind == kStreetOriginal)
-            if (auto* original = dynamic_cast<OriginalStreet*>(street)) (original->*action)();
+void forEachStreet(MainGame& game, void (StreetParent::*hook)()) {
+    for (StreetParent* street : game.field->streetsByRow()) (street->*hook)();
 }
 
 void startShake(MainGame& game) {
     game.shakeStep = 0;
-    game.schedule(&MainGame::shakeScreen, kShakeInterval);
+    game.schedule(&MainGame::shakeScreen, MainGame::kShakeInterval);
 }
 
 // Lives left after a hit of `code`, with its animation on the hit effect and the look changed
@@ -272,7 +267,7 @@ void takeItem(MainGame& game, int kind) {
             pod.effectFlags |= kPodStop;
             pod.effectTimers[kPodTimerStop] = 0;
             game.hud->gainItem(kind);
-            forEachOriginalStreet(game, &OriginalStreet::stopMovingObstacle);
+            forEachStreet(game, &StreetParent::holdObstacles);
             break;
         case kItemLifeUp:
             store.audio->playEffect(kLifeUpSound);
@@ -356,7 +351,7 @@ void advanceEffects(MainGame& game) {
     countTimer(game, kPodTimerSlow, kItemSlow, kPodSlow,
                [&] { pod.speed = Pod::getShuttleSp(pod.shipId); });
     countTimer(game, kPodTimerStop, kItemStop, kPodStop,
-               [&] { forEachOriginalStreet(game, &OriginalStreet::startMovingObstacle); });
+               [&] { forEachStreet(game, &StreetParent::releaseObstacles); });
 }
 
 // Moves each effect by one frame and drops those whose life is over; the control callback stops

@@ -7,6 +7,7 @@
 #include "online/JNIBridge.h"
 #include "play/MainGame.h"
 #include "play/PlayUI.h"
+#include "ship/Pod.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ constexpr float kCatchUpBelow = 600;     // a drill farther behind is pulled up 
 constexpr float kCatchBelow = 108;       // a drill closer than this catches the shuttle
 // A street whose row is at most this far above the drill line has been swallowed.
 constexpr int kSwallowAbove = 89;
-
-constexpr float kShakeInterval = 0.07f;
 
 // Offsets of the field for the shake's steps 0 to 9; step 10 puts it back.
 constexpr std::array<eng::Vec2, 10> kShakeOffsets{{

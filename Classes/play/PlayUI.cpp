@@ -6,6 +6,7 @@
 
 #include "app/DBClass.h"
 #include "online/JNIBridge.h"
+#include "ship/Pod.h"
 
 namespace {
 

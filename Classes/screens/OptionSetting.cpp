@@ -8,6 +8,7 @@
 #include "engine/director.h"
 #include "engine/label.h"
 #include "online/JNIBridge.h"
+#include "screens/BackAsteroid.h"
 #include "screens/CountryCodes.h"
 #include "screens/NicknameCut.h"
 #include "screens/ScreenCaches.h"

@@ -4,6 +4,7 @@
 
 #include "app/DBClass.h"
 #include "screens/SpaceStation.h"
+#include "ship/Pod.h"
 #include "widgets/MenuInScroll.h"
 #include "widgets/TestLayerMaskDrag.h"
 

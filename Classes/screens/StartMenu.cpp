@@ -9,6 +9,7 @@
 #include "engine/sprite.h"
 #include "online/BVScore.h"
 #include "online/JNIBridge.h"
+#include "screens/BackAsteroid.h"
 #include "screens/OptionSetting.h"
 #include "screens/ScreenCaches.h"
 #include "screens/SpaceStation.h"

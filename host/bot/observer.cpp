@@ -5,12 +5,11 @@
 
 #include "app/DBClass.h"
 #include "field/BackIMGs.h"
-#include "field/CrashBrickStreet.h"
-#include "field/DoorStreet.h"
 #include "field/LineBoomStreet.h"
 #include "field/OriginalStreet.h"
 #include "field/SpeedStreet.h"
-#include "field/TeleportStreet.h"
+#include "field/StreetDescription.h"
+#include "field/TeleportNode.h"
 #include "field/TrapStreet.h"
 #include "field/WanderStreet.h"
 #include "play/MainGame.h"
@@ -113,31 +112,34 @@ const World& Observer::look(MainGame& game) {
         if (row < w.y - kSeenBelow || row > w.y + kSeenAbove || !seesRow(street->streetY)) continue;
         w.rows[street->streetY] = street->kind == kStreetSpeedBuilt ? kRowSpeed : street->kind;
         if (street->reverseLine) w.reverseRows.push_back(street->streetY);
+        StreetDescription d;
+        street->describe(d);
+        const int y = street->streetY;
         switch (street->kind) {
             case kStreetOriginal:
-                if (auto* s = dynamic_cast<OriginalStreet*>(street)) lookAtOriginal(*s);
+                lookAtOriginal(y, d);
                 break;
             case kStreetDoor:
-                if (auto* s = dynamic_cast<DoorStreet*>(street)) lookAtDoor(*s);
+                lookAtDoor(y, d);
                 break;
             case kStreetCrashBrick:
-                if (auto* s = dynamic_cast<CrashBrickStreet*>(street)) lookAtCrashBrick(*s);
+                lookAtCrashBrick(y, d);
                 break;
             case kStreetLineBoom:
-                if (auto* s = dynamic_cast<LineBoomStreet*>(street)) lookAtLineBoom(*s);
+                lookAtLineBoom(y, d);
                 break;
             case kStreetTrap:
-                if (auto* s = dynamic_cast<TrapStreet*>(street)) lookAtTrap(*s);
+                lookAtTrap(y, d);
                 break;
             case kStreetTeleport:
-                if (auto* s = dynamic_cast<TeleportStreet*>(street)) lookAtTeleport(*s);
+                lookAtTeleport(y, d);
                 break;
             case kStreetSpeed:
             case kStreetSpeedBuilt:
-                if (auto* s = dynamic_cast<SpeedStreet*>(street)) lookAtSpeed(*s);
+                lookAtSpeed(y, d);
                 break;
             case kStreetWander:
-                if (auto* s = dynamic_cast<WanderStreet*>(street)) lookAtWander(*s);
+                lookAtWander(y, d);
                 break;
             default:
                 break;
@@ -154,9 +156,9 @@ const World& Observer::look(MainGame& game) {
     return w;
 }
 
-void Observer::lookAtOriginal(OriginalStreet& street) {
-    SlideMemory& memory = slides_[street.streetY];
-    float x = street.position().x;
+void Observer::lookAtOriginal(int row, const StreetDescription& street) {
+    SlideMemory& memory = slides_[row];
+    float x = float(street.number("x"));
     bool standing = false;
     if (memory.seenAt == now_ - 1) {
         float moved = x - memory.streetX;
@@ -170,15 +172,15 @@ void Observer::lookAtOriginal(OriginalStreet& street) {
     memory.streetX = x;
     memory.seenAt = now_;
 
-    for (const auto& [key, node] : street.obstacles) {
-        eng::Rect r = node->getObstacleRect();
+    for (const StreetDescription& obstacle : street.list("obstacles")) {
+        eng::Rect r = obstacle.rect("box");
         Box box{r.origin.x + x, r.origin.y + float(createHeight_), r.size.width, r.size.height};
         if (std::fabs(box.x - world_.x) > kSeenAside) continue;
         if (!sees(box.x + box.w / 2, box.y + box.h / 2)) continue;
         Slider s;
         s.box = narrowed(box, float(OriginalStreet::kHitMargin));
-        s.type = node->obstacleType;
-        s.row = street.streetY;
+        s.type = int(obstacle.number("type"));
+        s.row = row;
         s.vx = memory.vx;
         s.spread = memory.speedKnown ? 0.f : 2.f;
         s.stillFrames = standing ? stopFrames_ : 0;
@@ -187,35 +189,35 @@ void Observer::lookAtOriginal(OriginalStreet& street) {
     }
 }
 
-void Observer::lookAtDoor(DoorStreet& street) {
-    std::vector<float>& walls = world_.walls[street.streetY];
-    for (const auto& [key, brick] : street.bricks) {
-        float cellX = brick->homePosition.x - kCell / 2;
-        float cellY = float(street.streetY) + kCell / 2;
+void Observer::lookAtDoor(int row, const StreetDescription& street) {
+    std::vector<float>& walls = world_.walls[row];
+    for (const StreetDescription& brick : street.list("brickCells")) {
+        float cellX = brick.point("home").x - kCell / 2;
+        float cellY = float(row) + kCell / 2;
         if (std::fabs(cellX - world_.x) <= kSeenAside && sees(cellX + kCell / 2, cellY))
             walls.push_back(cellX);
     }
 }
 
-void Observer::lookAtCrashBrick(CrashBrickStreet& street) {
+void Observer::lookAtCrashBrick(int row, const StreetDescription& street) {
     // The barrier fades by 50 with every life lost.
     int life = 0;
-    if (street.brickSprite) life = std::clamp((int(street.brickSprite->opacity()) + 45) / 50, 0, 5);
-    world_.barriers[street.streetY] = life;
+    if (street.has("opacity")) life = std::clamp((int(street.number("opacity")) + 45) / 50, 0, 5);
+    world_.barriers[row] = life;
 }
 
-void Observer::lookAtLineBoom(LineBoomStreet& street) {
-    BeamMemory& m = beamMemory_[street.streetY];
+void Observer::lookAtLineBoom(int row, const StreetDescription& street) {
+    BeamMemory& m = beamMemory_[row];
     // The cycle runs on whether the row is in sight or not.
     if (m.known) m.phase = int((m.phase + (now_ - m.phaseAt)) % kBoomCycle);
     m.phaseAt = now_;
-    if (!street.dormant && street.boomImage && street.scannerLeft) {
-        bool booming = street.boomImage->isVisible();
+    if (!street.flag("dormant") && street.has("booming")) {
+        bool booming = street.flag("booming");
         bool seenBefore = m.seenAt == now_ - 1;
         // The left scanner sweeps in one unit a frame while it fades; two readings a frame
         // apart that agree give the phase (a new row shows it at the edge before it starts).
-        int reading = street.scannerLeft->opacity() > 0
-                          ? int(std::lround(street.scannerLeft->position().x))
+        int reading = street.number("scannerOpacity") > 0
+                          ? int(std::lround(float(street.number("scannerX"))))
                           : -1;
         if (booming && seenBefore && !m.booming) {
             m.known = true;  // the boom began in the last frame
@@ -236,7 +238,7 @@ void Observer::lookAtLineBoom(LineBoomStreet& street) {
         hi = m.booming ? kBoomCycle - 1 : kBoomStart - 1;
     }
     Beam beam;
-    beam.row = street.streetY;
+    beam.row = row;
     for (int k = 0; k < kHorizon; ++k)
         for (int p = lo - 1; p <= hi + 1; ++p) {
             int phase = ((p + k) % kBoomCycle + kBoomCycle) % kBoomCycle;
@@ -248,17 +250,17 @@ void Observer::lookAtLineBoom(LineBoomStreet& street) {
     world_.beams.push_back(beam);
 }
 
-void Observer::lookAtTrap(TrapStreet& street) {
-    TrapMemory& m = trapMemory_[street.streetY];
+void Observer::lookAtTrap(int row, const StreetDescription& street) {
+    TrapMemory& m = trapMemory_[row];
     Trap trap;
-    trap.row = street.streetY;
-    if (!street.leftJaw) {
+    trap.row = row;
+    if (!street.has("leftJawX")) {
         // Far below and asleep: it wakes open.
         m = TrapMemory{};
         world_.traps.push_back(trap);
         return;
     }
-    float jaw = street.leftJaw->position().x;
+    float jaw = float(street.number("leftJawX"));
     if (jaw >= kJawShut) {
         if (m.shutSince < 0) m.shutSince = now_;
         trap.shutFrom = 0;
@@ -274,17 +276,17 @@ void Observer::lookAtTrap(TrapStreet& street) {
     world_.traps.push_back(trap);
 }
 
-void Observer::lookAtTeleport(TeleportStreet& street) {
-    for (TeleportNode* node : street.nodes) {
-        if (node->detached) continue;
-        float left = float(street.originX + TeleportStreet::kGroupWidth * node->groupIndex);
+void Observer::lookAtTeleport(int row, const StreetDescription& street) {
+    for (const StreetDescription& group : street.list("groups")) {
+        if (group.flag("detached")) continue;
+        float left = float(group.number("left"));
         if (std::fabs(left + 64 - world_.x) > kSeenAside) continue;
-        ChargeMemory& m = charges_[{street.streetY, node->groupIndex}];
+        ChargeMemory& m = charges_[{row, int(group.number("groupIndex"))}];
         int predicted = m.seenAt == now_ - 1 ? nextCharge(m.next) : 0;
         // The beacon's glow grows with the charge; at the jump the block shrinks to nothing and
         // grows back over ten frames.
-        float glow = node->beaconGlow->scaleX();
-        float grown = node->block->scaleX();
+        float glow = float(group.number("glow"));
+        float grown = float(group.number("grown"));
         int next;
         if (glow > 0.001f && glow < 0.999f)
             next = int(std::lround(glow * TeleportNode::kChargeFrames)) + 1;
@@ -300,11 +302,12 @@ void Observer::lookAtTeleport(TeleportStreet& street) {
         m.seenAt = now_;
 
         Teleporter t;
-        t.row = street.streetY;
-        if (!sees(street.blockRect(*node).origin.x + kCell / 2, float(t.row) + kCell / 2)) continue;
+        t.row = row;
+        const eng::Rect block = group.rect("block");
+        if (!sees(block.origin.x + kCell / 2, float(t.row) + kCell / 2)) continue;
         t.groupLeft = left;
-        t.blockX = street.blockRect(*node).origin.x;
-        t.beaconX = left + node->beacon->position().x;
+        t.blockX = block.origin.x;
+        t.beaconX = left + float(group.number("beaconX"));
         if (next <= kJump) {
             t.jumpAt = kJump - next + 1;
             t.knownUntil = t.jumpAt + kChargeCycle;
@@ -317,20 +320,21 @@ void Observer::lookAtTeleport(TeleportStreet& street) {
     }
 }
 
-void Observer::lookAtSpeed(SpeedStreet& street) {
-    if (!street.car || street.car->detached) return;
-    MeteorMemory& m = meteorMemory_[street.streetY];
-    float x = street.car->position().x;
+void Observer::lookAtSpeed(int row, const StreetDescription& street) {
+    if (!street.has("carPosition") || street.flag("carDetached")) return;
+    MeteorMemory& m = meteorMemory_[row];
+    float x = street.point("carPosition").x;
     float moved = x - m.x;
     if (m.seenAt == now_ - 1 && std::fabs(moved) > 5 && std::fabs(moved) < 15) m.vx = moved;
     // Until its motion is seen, its look tells which way it races.
-    if (m.vx == 0) m.vx = street.carDirection == SpeedStreet::kRightward ? 10.f : -10.f;
+    if (m.vx == 0)
+        m.vx = int(street.number("carDirection")) == SpeedStreet::kRightward ? 10.f : -10.f;
     m.x = x;
     m.seenAt = now_;
 
     Meteor meteor;
-    meteor.row = street.streetY;
-    eng::Rect r = street.carRect();
+    meteor.row = row;
+    eng::Rect r = street.rect("carBox");
     if (!sees(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2)) return;
     meteor.box = {r.origin.x, r.origin.y, r.size.width, r.size.height};
     meteor.vx = m.vx;
@@ -341,13 +345,13 @@ void Observer::lookAtSpeed(SpeedStreet& street) {
     world_.meteors.push_back(meteor);
 }
 
-void Observer::lookAtWander(WanderStreet& street) {
-    for (WanderNode* node : street.nodes) {
-        if (node->detached) continue;
-        float left = float(street.originX + WanderStreet::kGroupWidth * node->groupIndex);
+void Observer::lookAtWander(int row, const StreetDescription& street) {
+    for (const StreetDescription& group : street.list("groups")) {
+        if (group.flag("detached")) continue;
+        float left = float(group.number("left"));
         if (std::fabs(left + 64 - world_.x) > kSeenAside) continue;
-        DriftMemory& m = drifts_[{street.streetY, node->groupIndex}];
-        double x = node->stone->position().x;
+        DriftMemory& m = drifts_[{row, int(group.number("groupIndex"))}];
+        double x = group.number("stoneAt");
         if (m.seenAt != now_ - 1) m.dir = 0;  // out of sight it may have turned
         if (m.seenAt == now_ - 1) {
             double moved = x - m.x;
@@ -357,13 +361,14 @@ void Observer::lookAtWander(WanderStreet& street) {
             }
         }
         // On a bound the stone has just turned.
-        if (x >= node->maxX) m.dir = -1;
-        if (x <= node->minX) m.dir = 1;
+        const double minX = group.number("minX"), maxX = group.number("maxX");
+        if (x >= maxX) m.dir = -1;
+        if (x <= minX) m.dir = 1;
         m.x = x;
         m.seenAt = now_;
 
-        Box stone = narrowed({left + float(x), float(street.streetY), kCell, kCell},
-                             float(WanderStreet::kHitMargin));
+        Box stone =
+            narrowed({left + float(x), float(row), kCell, kCell}, float(WanderStreet::kHitMargin));
         if (!sees(stone.x + stone.w / 2, stone.y + stone.h / 2)) continue;
         // Not yet seen moving: either way at the highest speed.
         std::vector<std::pair<double, int>> guesses;
@@ -373,13 +378,13 @@ void Observer::lookAtWander(WanderStreet& street) {
             guesses = {{1.9, 1}, {1.9, -1}};
         for (auto [speed, dir] : guesses) {
             Wanderer wanderer;
-            wanderer.row = street.streetY;
+            wanderer.row = row;
             wanderer.base = stone.x - float(x);
             wanderer.x = x;
             wanderer.speed = speed;
             wanderer.dir = dir;
-            wanderer.minX = node->minX;
-            wanderer.maxX = node->maxX;
+            wanderer.minX = minX;
+            wanderer.maxX = maxX;
             wanderer.predict();
             world_.wanderers.push_back(std::move(wanderer));
         }
@@ -488,7 +493,7 @@ void Observer::recallHidden() {
     for (const auto& [row, kind] : w.rows) {
         if (kind != kRowSpeed) continue;
         bool known = std::any_of(w.meteors.begin(), w.meteors.end(),
-                                 [row](const Meteor& m) { return m.row == row; });
+                                 [r = row](const Meteor& m) { return m.row == r; });
         if (known) continue;
         Beam anytime;
         anytime.row = row;

@@ -6,14 +6,7 @@
 #include "world.h"
 
 class MainGame;
-class OriginalStreet;
-class DoorStreet;
-class CrashBrickStreet;
-class LineBoomStreet;
-class TrapStreet;
-class TeleportStreet;
-class SpeedStreet;
-class WanderStreet;
+class StreetDescription;
 
 namespace bot {
 
@@ -67,14 +60,14 @@ class Observer {
     bool seesRow(int row) const;
     // What the window does not show comes from the picture taken before the cover came.
     void recallHidden();
-    void lookAtOriginal(OriginalStreet& street);
-    void lookAtDoor(DoorStreet& street);
-    void lookAtCrashBrick(CrashBrickStreet& street);
-    void lookAtLineBoom(LineBoomStreet& street);
-    void lookAtTrap(TrapStreet& street);
-    void lookAtTeleport(TeleportStreet& street);
-    void lookAtSpeed(SpeedStreet& street);
-    void lookAtWander(WanderStreet& street);
+    void lookAtOriginal(int row, const StreetDescription& street);
+    void lookAtDoor(int row, const StreetDescription& street);
+    void lookAtCrashBrick(int row, const StreetDescription& street);
+    void lookAtLineBoom(int row, const StreetDescription& street);
+    void lookAtTrap(int row, const StreetDescription& street);
+    void lookAtTeleport(int row, const StreetDescription& street);
+    void lookAtSpeed(int row, const StreetDescription& street);
+    void lookAtWander(int row, const StreetDescription& street);
 
     MainGame* game_ = nullptr;
     long now_ = 0;  // frames seen in this round

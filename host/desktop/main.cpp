@@ -1,6 +1,8 @@
 // tumbleport: the desktop program. Opens a window and runs the game's application in it, with
 // the native activity standing in for the phone's; see --help for the options.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -8,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "GameApplication.h"
 #include "app/DBClass.h"
-#include "app/GameApplication.h"
 #include "autopilot.h"
 #include "desktop_activity.h"
 #include "desktop_app.h"
@@ -20,7 +22,22 @@
 #include "online/ServerSettings.h"
 #include "options.h"
 #include "preview/field_preview.h"
+#include "profile.h"
 #include "session_recorder.h"
+
+namespace {
+
+// SDL would fall back on another video driver without a display server; a driver the user
+// names is theirs to choose.
+bool displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     desktop::ParsedOptions parsed =
@@ -34,12 +51,33 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!parsed.warning.empty()) std::cerr << "tumbleport: warning: " << parsed.warning << "\n";
+    if (!displayNamed()) {
+        std::cerr << "tumbleport: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; "
+                     "build/host/headless/tumbleport-headless runs the game without a window "
+                     "(--help lists its options)\n";
+        return 1;
+    }
+    // A demo on a machine where nobody has played yet would wait on the options screen for a
+    // nickname: it plays in a folder of its own instead, leaving the player's untouched.
+    std::unique_ptr<bot::TemporaryProfile> demoData;
+    if (parsed.options.bot && parsed.options.dataDir.empty() &&
+        !bot::storesNickname(eng::KeyValueStore::defaultPath())) {
+        demoData = std::make_unique<bot::TemporaryProfile>();
+        if (demoData->path().empty()) {
+            std::cerr << "tumbleport: cannot make a temporary data folder\n";
+            return 1;
+        }
+        parsed.options.dataDir = demoData->path();
+        std::cerr << "tumbleport: --bot: no nickname is stored yet, so the demo plays in a "
+                     "temporary data folder with the bot's profile; your own is left alone\n";
+    }
     // Without --seed the clock gives one, known from here on, so a recording can name it.
     if (!parsed.options.seed) parsed.options.seed = long(std::time(nullptr));
     std::unique_ptr<desktop::SessionRecorder> recorder;
     if (!parsed.options.recordFile.empty() &&
         !(recorder = desktop::SessionRecorder::create(parsed.options.recordFile))) {
-        std::cerr << "tumbleport: cannot write " << parsed.options.recordFile << "\n";
+        std::cerr << "tumbleport: --record: cannot write " << parsed.options.recordFile << ": "
+                  << std::strerror(errno) << "\n";
         return 1;
     }
     // The game talks to the server that --server (or TUMBLEPORT_SERVER_URL) names, or else to
@@ -103,5 +141,6 @@ int main(int argc, char** argv) {
     eng::Director::instance().end();
     activity.reset();
     DBClass::purgeSharedInstance();
+    scoreServer.reset();  // its database may lie in the demo's folder
     return status;
 }

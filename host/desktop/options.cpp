@@ -1,8 +1,9 @@
 #include "options.h"
 
 #include <charconv>
+#include <limits>
 
-#include "app/GameApplication.h"
+#include "GameApplication.h"
 #include "app/MyLocal.h"
 
 namespace desktop {
@@ -15,11 +16,24 @@ bool parseInt(const std::string& text, Int& out) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+constexpr int kMaxWindowSide = 16384;
+
 bool parseSize(const std::string& text, int& w, int& h) {
     size_t x = text.find('x');
     if (x == std::string::npos) return false;
-    return parseInt(text.substr(0, x), w) && parseInt(text.substr(x + 1), h) && w > 0 && h > 0 &&
-           w <= 16384 && h <= 16384;
+    return parseInt(text.substr(0, x), w) && parseInt(text.substr(x + 1), h) && w > 0 && h > 0;
+}
+
+// Reads `text` into `out`; on failure, why, naming `option`.
+template <class Int>
+std::string readWholeNumber(const std::string& option, const std::string& text, Int& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    if (ec == std::errc::result_out_of_range && ptr == end)
+        return option + " is out of range (" + std::to_string(std::numeric_limits<Int>::min()) +
+               " to " + std::to_string(std::numeric_limits<Int>::max()) + ")";
+    if (ec != std::errc() || ptr != end || text.empty()) return option + " needs a whole number";
+    return {};
 }
 
 bool parseMode(const std::string& text, int& mode) {
@@ -57,7 +71,8 @@ const char* usageText() {
            "                      (unlimited); keys or swipes move the shuttle a cell\n"
            "  --preview-moves N   the preview first climbs N cells on its own\n"
            "  --screenshot FILE   write the last frame as a PNG picture and quit\n"
-           "  --bot               the autopilot plays, at normal speed, as a demo\n"
+           "  --bot               the autopilot plays, at normal speed, as a demo (without\n"
+           "                      --data and no nickname stored, in a temporary folder)\n"
            "  --frames N          run N frames, one logic step each, then quit (1 with\n"
            "                      --screenshot)\n"
            "  --record FILE       record the session as a tumbleport-headless script, which\n"
@@ -126,9 +141,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (arg == "--window") {
             if (!parseSize(value, o.windowWidth, o.windowHeight))
                 return fail("--window needs WIDTHxHEIGHT, for example 960x640");
+            if (o.windowWidth > kMaxWindowSide || o.windowHeight > kMaxWindowSide)
+                return fail("--window is too large (at most " + std::to_string(kMaxWindowSide) +
+                            "x" + std::to_string(kMaxWindowSide) + ")");
         } else if (arg == "--seed") {
             long seed = 0;
-            if (!parseInt(value, seed)) return fail("--seed needs a whole number");
+            if (std::string why = readWholeNumber("--seed", value, seed); !why.empty())
+                return fail(why);
             o.seed = seed;
         } else if (arg == "--mode") {
             if (!parseMode(value, o.mode)) return fail("--mode needs 1 (stage) or 2 (unlimited)");

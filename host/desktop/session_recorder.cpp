@@ -13,10 +13,7 @@ SessionRecorder* recording = nullptr;
 
 std::unique_ptr<SessionRecorder> SessionRecorder::create(const std::string& path) {
     std::unique_ptr<SessionRecorder> recorder(new SessionRecorder(path));
-    if (!recorder->file_) {
-        eng::log::line("desktop: cannot write the recording " + path);
-        return nullptr;
-    }
+    if (!recorder->file_) return nullptr;
     return recorder;
 }
 

@@ -21,7 +21,7 @@ namespace desktop {
 // comes a "dump", and the program's own final dump goes to FILE.dump.json.
 class SessionRecorder : public eng::InputTap {
   public:
-    // Null, with a log line, when `path` cannot be written.
+    // Null when `path` cannot be written (errno says why).
     static std::unique_ptr<SessionRecorder> create(const std::string& path);
     // Writes `command` (one without arguments) now, when a recorder is recording.
     static void note(const std::string& command);

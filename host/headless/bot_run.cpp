@@ -1,6 +1,5 @@
 #include "bot_run.h"
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -11,27 +10,15 @@
 #include "engine/log.h"
 #include "engine/store.h"
 #include "json.h"
+#include "profile.h"
 #include "runner.h"
-#include "temporary_folder.h"
+#include "save_problems.h"
 
 namespace headless {
 namespace {
 
-namespace fs = std::filesystem;
-
 // A run whose bot ends no round in this many frames (ten minutes of play) is stuck.
 constexpr long kStuckFrames = 60L * 60 * 10;
-
-// A player who has been through the options screen and the tutorial: the bot starts where a
-// returning player would.
-void fillInProfile(const std::string& dataDir) {
-    eng::KeyValueStore& store = eng::KeyValueStore::instance();
-    store.setPath(fs::path(dataDir) / eng::KeyValueStore::kFileName);
-    if (store.getString("nickname", "").empty()) store.setString("nickname", "bot");
-    if (store.getString("country", "").empty()) store.setString("country", "us");
-    store.setBool("tutorial", true);
-    store.flush();
-}
 
 std::string hitJson(const bot::HitRecord& hit) {
     return JsonObject().add("kind", hit.kind).add("code", hit.code).str();
@@ -67,19 +54,20 @@ std::string outcomeJson(long seed, const bot::RoundOutcome& r) {
 }
 
 int runBot(GameOptions options, long rounds, std::ostream& out) {
-    std::unique_ptr<TemporaryFolder> temporary;
+    std::unique_ptr<bot::TemporaryProfile> temporary;
     if (options.dataDir.empty()) {
-        temporary = std::make_unique<TemporaryFolder>("tumbleport-bot-");
+        temporary = std::make_unique<bot::TemporaryProfile>();
         if (temporary->path().empty()) {
             std::cerr << "tumbleport-headless: cannot make a temporary data folder\n";
             return 1;
         }
         options.dataDir = temporary->path();
+    } else {
+        bot::fillInProfile(options.dataDir);
     }
     if (options.startScene.empty()) options.startScene = "lobby";
     if (!options.mode) options.mode = 1;  // stage play unless asked otherwise
     if (!options.seed) options.seed = 1;
-    fillInProfile(options.dataDir);
     eng::log::setEcho(false);
     std::unique_ptr<tpserver::ScoreServer> server;
     if (options.serverUrl.empty()) {
@@ -88,6 +76,7 @@ int runBot(GameOptions options, long rounds, std::ostream& out) {
     }
 
     int status = 0;
+    SaveProblemReporter saving("tumbleport-headless", std::cerr);
     {
         GameHost game(options);
         bot::Autopilot autopilot;
@@ -105,6 +94,7 @@ int runBot(GameOptions options, long rounds, std::ostream& out) {
                 // A death ends an unlimited run: the next start is a new run.
                 if (r.mode == 2 && !r.cleared) over = true;
             }
+            if (quiet % 600 == 0) saving.report();
             if (++quiet > kStuckFrames) {
                 std::cerr << "tumbleport-headless: --bot: no round ended in " << kStuckFrames
                           << " frames; stopping\n";
@@ -115,6 +105,8 @@ int runBot(GameOptions options, long rounds, std::ostream& out) {
     }
     server.reset();
     eng::KeyValueStore::instance().close();
+    saving.report();
+    if (status == 0 && saving.anyFailed()) status = 1;
     return status;
 }
 

@@ -1,18 +1,13 @@
 #include "field_json.h"
 
+#include <variant>
+
 #include "app/DBClass.h"
 #include "field/BackIMGs.h"
-#include "field/CrashBrickStreet.h"
-#include "field/DoorStreet.h"
-#include "field/LineBoomStreet.h"
-#include "field/OriginalStreet.h"
-#include "field/SpaceStationStreet.h"
-#include "field/SpeedStreet.h"
-#include "field/TeleportStreet.h"
+#include "field/StreetDescription.h"
 #include "field/TimeLimit.h"
-#include "field/TrapStreet.h"
-#include "field/WanderStreet.h"
 #include "json.h"
+#include "screens/BackAsteroid.h"
 
 namespace headless {
 namespace {
@@ -28,77 +23,32 @@ std::string array(const List& list, Fn toJson) {
     return json + "]";
 }
 
-// A row of groups kept around the shuttle (teleport, wander): its band and each group, with
-// what the group's own kind adds.
-template <class Group, class GroupState>
-void addGroupedState(const GroupedStreet<Group>& s, JsonObject& o, GroupState groupState) {
-    o.add("originX", s.originX)
-        .add("leftIndex", s.leftIndex)
-        .add("rightIndex", s.rightIndex)
-        .add("soundPlaying", s.soundPlaying)
-        .raw("groups", array(s.nodes, [&](const auto& n) {
-                 JsonObject g;
-                 g.add("groupIndex", n->groupIndex);
-                 groupState(*n, g);
-                 return g.add("detached", n->detached).str();
-             }));
+std::string describedJson(const StreetDescription& description, JsonObject o = {});
+
+// One kept entry of a street's description, as its JSON value.
+std::string valueJson(const StreetDescription::Value& value) {
+    struct Writer {
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(int i) const { return std::to_string(i); }
+        std::string operator()(double d) const { return jsonNumber(d); }
+        std::string operator()(eng::Vec2 p) const { return point(p); }
+        std::string operator()(const eng::Rect& r) const {
+            return "[" + jsonNumber(r.origin.x) + "," + jsonNumber(r.origin.y) + "," +
+                   jsonNumber(r.size.width) + "," + jsonNumber(r.size.height) + "]";
+        }
+        std::string operator()(std::string_view text) const { return jsonString(text); }
+        std::string operator()(const StreetDescription::List& parts) const {
+            return array(parts, [](const StreetDescription& part) { return describedJson(part); });
+        }
+    };
+    return std::visit(Writer{}, value);
 }
 
-// What each kind keeps of its own, added to the street's common members.
-void addKindState(const StreetParent& street, JsonObject& o) {
-    if (auto* s = dynamic_cast<const OriginalStreet*>(&street)) {
-        o.add("x", double(s->position().x))
-            .add("baseX", s->baseX)
-            .add("obstacleSpeed", s->obstacleSpeed)
-            .add("slotCount", s->slotCount)
-            .add("densityTier", s->densityTier)
-            .raw("obstacles", array(s->obstacles, [](const auto& kv) {
-                     return JsonObject()
-                         .add("key", kv.first)
-                         .add("type", kv.second->obstacleType)
-                         .raw("position", point(kv.second->position()))
-                         .add("detached", kv.second->detached)
-                         .str();
-                 }));
-    } else if (auto* s = dynamic_cast<const CrashBrickStreet*>(&street)) {
-        o.add("brickLife", s->brickLife);
-    } else if (auto* s = dynamic_cast<const DoorStreet*>(&street)) {
-        o.add("doorWidth", s->doorWidth)
-            .add("wallWidth", s->wallWidth)
-            .add("doorPhase", s->doorPhase)
-            .add("originX", s->originX)
-            .add("leftIndex", s->leftIndex)
-            .add("rightIndex", s->rightIndex)
-            .add("bricks", int(s->bricks.size()));
-    } else if (auto* s = dynamic_cast<const LineBoomStreet*>(&street)) {
-        o.add("phaseCounter", s->phaseCounter)
-            .add("boomVariant", s->boomVariant)
-            .add("dormant", s->dormant);
-    } else if (auto* s = dynamic_cast<const SpeedStreet*>(&street)) {
-        o.add("carDirection", s->carDirection)
-            .add("carSpeed", s->carSpeed)
-            .add("soundArmed", s->soundArmed);
-        if (s->car)
-            o.raw("carPosition", point(s->car->position())).add("carDetached", s->car->detached);
-    } else if (auto* s = dynamic_cast<const TeleportStreet*>(&street)) {
-        addGroupedState(*s, o, [](const TeleportNode& n, JsonObject& g) {
-            g.add("telpoTimer", n.telpoTimer)
-                .add("beaconCell", n.beaconCell)
-                .add("blockCell", n.blockCell);
-        });
-    } else if (auto* s = dynamic_cast<const TrapStreet*>(&street)) {
-        o.add("trapState", s->trapState)
-            .add("closedTicks", s->closedTicks)
-            .add("dormant", s->dormant);
-    } else if (auto* s = dynamic_cast<const WanderStreet*>(&street)) {
-        addGroupedState(*s, o, [](const WanderNode& n, JsonObject& g) {
-            g.add("stoneX", n.stoneX)
-                .add("direction", n.direction)
-                .add("wanderSpeed", n.wanderSpeed);
-        });
-    } else if (auto* s = dynamic_cast<const SpaceStationStreet*>(&street)) {
-        o.add("nextCreateHeight", s->nextCreateHeight).add("nextRestInterval", s->nextRestInterval);
-    }
+// What the street keeps, added to `o` in the street's own order; what it only shows is left out.
+std::string describedJson(const StreetDescription& description, JsonObject o) {
+    for (const StreetDescription::Entry& entry : description.entries())
+        if (entry.kept) o.raw(entry.name, valueJson(entry.value));
+    return o.str();
 }
 
 BackIMGs* findField(eng::Node* node) {
@@ -122,8 +72,9 @@ std::string fieldJson(eng::Node* root) {
             .add("unpassed", street->unpassed)
             .add("pointValue", street->pointValue)
             .add("reverseLine", street->reverseLine);
-        addKindState(*street, o);
-        streets += (streets.size() > 1 ? "," : "") + o.str();
+        StreetDescription description;
+        street->describe(description);
+        streets += (streets.size() > 1 ? "," : "") + describedJson(description, std::move(o));
     }
     JsonObject o;
     o.add("createHeight", field->createHeight)

@@ -18,6 +18,7 @@
 #include "play/MainGame.h"
 #include "play/PlayUI.h"
 #include "play_json.h"
+#include "ship/Pod.h"
 
 namespace headless {
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/GameApplication.h"
+#include "GameApplication.h"
 #include "runner.h"
 #include "runner_activity.h"
 

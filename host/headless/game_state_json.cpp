@@ -6,6 +6,7 @@
 #include "app/DBClass.h"
 #include "engine/store.h"
 #include "json.h"
+#include "ship/Pod.h"
 
 namespace headless {
 namespace {

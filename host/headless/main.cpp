@@ -1,6 +1,7 @@
 // tumbleport-headless: runs the game without a window from a script of timed inputs and prints
 // JSON state dumps. See usage() for the command line.
 #include <charconv>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,14 +11,17 @@
 #include "app/MyLocal.h"
 #include "balance_driver.h"
 #include "bot_run.h"
+#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/startup_clock.h"
 #include "engine/store.h"
 #include "game_host.h"
 #include "runner.h"
+#include "save_problems.h"
 #include "script.h"
 #include "soak/soak.h"
 #include "temporary_folder.h"
+#include "whole_number.h"
 
 namespace {
 
@@ -36,8 +40,8 @@ void printHelp() {
               << "Runs the game without a window from SCRIPT (a file, or - for standard input)\n"
                  "and prints a JSON state dump on standard output for each \"dump\".\n"
                  "  --seed N         seed of the random numbers (default 1)\n"
-                 "  --data DIR       folder of the saved settings and progress\n"
-                 "                   (default ~/.local/share/tumbleport)\n"
+                 "  --data DIR       folder of the saved settings and progress (default: a fresh\n"
+                 "                   temporary folder, removed at exit)\n"
                  "  --lang CODE      language code (ja, de, en, es, fr, ko, zh_CN)\n"
                  "  --start SCENE    title (default), options, tutorial, lobby (a new run of\n"
                  "                   --mode) or play (a round at once)\n"
@@ -62,8 +66,7 @@ void printHelp() {
                  "a header before every other command says how the run starts (a recorded\n"
                  "session's): seed N, lang CODE, start SCENE, mode 1|2, round N and\n"
                  "preset KEY TYPE VALUE (a key written before the game starts); options given\n"
-                 "on the command line win; a script with a header runs in a fresh temporary\n"
-                 "data folder (removed at exit) unless --data names one\n"
+                 "on the command line win\n"
                  "tumbleport-headless --balance ROUNDS --runs N --out DIR ... writes a balance\n"
                  "report of bot runs (--balance --help lists its options)\n";
 }
@@ -133,7 +136,8 @@ int main(int argc, char** argv) {
             const char* v = argv[++i];
             long n = 0;
             if (arg == "--seed") {
-                if (!parseInt(v, n)) return usage("--seed needs a whole number");
+                if (std::string why = headless::readWholeNumber("--seed", v, n); !why.empty())
+                    return usage(why);
                 options.seed = n;
             } else if (arg == "--mode") {
                 if (!parseInt(v, n) || (n != 1 && n != 2)) return usage("--mode needs 1 or 2");
@@ -200,8 +204,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // Without --data a run never touches the player's own progress.
     std::unique_ptr<headless::TemporaryFolder> freshData;
-    if (script.header.given && options.dataDir.empty()) {
+    if (options.dataDir.empty()) {
         freshData = std::make_unique<headless::TemporaryFolder>("tumbleport-");
         if (freshData->path().empty()) {
             std::cerr << kName << ": cannot make a temporary data folder\n";
@@ -212,15 +217,22 @@ int main(int argc, char** argv) {
 
     eng::log::setEcho(false);
     int status = 0;
+    headless::SaveProblemReporter saving(kName, std::cerr);
     {
         headless::Runner runner;
         if (firstFrameClock) runner.onFirstFrame(eng::printFirstFrameClock);
         headless::GameHost game(options);
         game.addTo(runner);
         reportStoreProblems();
+        eng::Director::instance().scheduler().scheduleUpdate(&saving, INT_MAX,
+                                                             [&saving](float) { saving.report(); });
         status = runner.run(script.commands, std::cout);
+        eng::Director::instance().scheduler().unscheduleUpdate(&saving);
     }
     // Written and closed before a temporary data folder goes.
     eng::KeyValueStore::instance().close();
+    saving.report();
+    // A run whose changes were lost did not do what it was asked.
+    if (status == 0 && saving.anyFailed()) status = 1;
     return status;
 }

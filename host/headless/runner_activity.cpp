@@ -4,7 +4,7 @@
 #include <climits>
 #include <thread>
 
-#include "app/GameApplication.h"
+#include "GameApplication.h"
 #include "engine/director.h"
 #include "json.h"
 #include "online/URLDelegator.h"

@@ -4,6 +4,7 @@
 
 #include "field_fixture.h"
 #include "field_json.h"
+#include "ship/Pod.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ using headless_test::Result;
 using headless_test::runHeadless;
 using headless_test::writeScript;
 
-TEST(ReplayRunnerTest, AHeaderStartsTheRunInAFreshFolderThatGoesAtTheEnd) {
+TEST(ReplayRunnerTest, WithoutDataTheRunIsInAFreshFolderThatGoesAtTheEnd) {
     namespace fs = std::filesystem;
     std::string temp = dataDir("header-temp"), home = dataDir("header-home");
     fs::create_directories(temp);
@@ -26,6 +26,13 @@ TEST(ReplayRunnerTest, AHeaderStartsTheRunInAFreshFolderThatGoesAtTheEnd) {
     EXPECT_NE(recorded.out.find("\"scene\":\"play\""), std::string::npos) << recorded.out;
     EXPECT_NE(recorded.out.find("\"myCoin\":40"), std::string::npos);
     EXPECT_NE(recorded.out.find("\"round\":2,"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(temp)) << "the run's folder is removed";
+    EXPECT_FALSE(fs::exists(home)) << "the default data folder is left alone";
+
+    // Without a header and without --data too: the player's own progress stays untouched.
+    Result plain = runHeadless(writeScript("plain.script", "set myCoin int 9\ndump\n"), env);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_NE(plain.out.find("\"myCoin\":9"), std::string::npos) << plain.out;
     EXPECT_TRUE(fs::is_empty(temp)) << "the run's folder is removed";
     EXPECT_FALSE(fs::exists(home)) << "the default data folder is left alone";
 

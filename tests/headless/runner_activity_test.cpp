@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "GameApplication.h"
 #include "app/DBClass.h"
-#include "app/GameApplication.h"
 #include "engine_fixture.h"
 #include "loopback_http_server.h"
 #include "online/BVScore.h"

@@ -114,6 +114,7 @@ TEST(RunnerTest, HelpGoesToStandardOutputAndMistakesToStandardError) {
         std::string err;
     } cases[] = {
         {"--round 100001 " + dump, 2, "--round needs a round number from 1 to 100000"},
+        {"--seed 12345678901234567890123 " + dump, 2, "--seed is out of range"},
         {testing::TempDir(), 2, "is a folder, not a script"},
         {"--data " + dataDir("lang") + " --lang xx " + dump, 0,
          "warning: unknown language 'xx' (ja, de, en, es, fr, ko or zh_CN); English is used"},
@@ -128,6 +129,23 @@ TEST(RunnerTest, HelpGoesToStandardOutputAndMistakesToStandardError) {
         else
             EXPECT_EQ(r.out, "") << c.args;
     }
+}
+
+// Sets the store cannot keep: said once on standard error, and the run fails at its end.
+TEST(RunnerTest, ALostSaveIsToldOnceAndFailsTheRun) {
+    std::string notAFolder = writeScript("plain-file", "");
+    Result r = runHeadless("--data " + notAFolder + " " +
+                           writeScript("sets.script", "set myCoin int 5\nframes 3\n"
+                                                      "set myCoin int 6\nframes 3\n"));
+    EXPECT_EQ(WEXITSTATUS(r.status), 1) << r.err;
+    auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = r.err.find(part); at != std::string::npos; at = r.err.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("progress cannot be saved: cannot use " + notAFolder), 1u) << r.err;
+    EXPECT_EQ(count("kept in memory only"), 1u) << r.err;
 }
 
 // The first frame's mark is a reading of the monotonic clock taken while the program ran, printed

@@ -30,6 +30,22 @@ TEST(SoakRun, AShortRunReachesEveryScreen) {
     EXPECT_TRUE(std::filesystem::exists(data + "/" + eng::KeyValueStore::kFileName));
 }
 
+// Ctrl-C or SIGTERM of a long soak: it stops, removes its folder and says it was stopped.
+TEST(SoakRun, AnInterruptedRunRemovesItsTemporaryFolder) {
+    namespace fs = std::filesystem;
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        std::string tmp = headless_test::dataDir("soak-interrupted");
+        fs::create_directories(tmp);
+        pid_t pid = headless_test::startHeadless({"--soak", "100000000"}, tmp);
+        ASSERT_GT(pid, 0);
+        int status = headless_test::interruptWhen(pid, signal, [&] { return !fs::is_empty(tmp); });
+        EXPECT_EQ(status, 128 + signal);
+        EXPECT_TRUE(fs::is_empty(tmp));
+        fs::remove_all(tmp);
+    }
+}
+
 TEST(SoakRun, WithoutADataFolderItsTemporaryOneIsRemoved) {
     std::string tmp = headless_test::dataDir("soak-tmp");
     std::filesystem::create_directories(tmp);
@@ -50,6 +66,7 @@ TEST(SoakRun, BadCommandLinesNameThemselves) {
         {"--soak 0", 2, "positive frame count"},
         {"--soak 12x", 2, "positive frame count"},
         {"--soak 10 --seed q", 2, "--seed needs a whole number"},
+        {"--soak 10 --seed 12345678901234567890123", 2, "--seed is out of range"},
         {"--soak 10 --mode 2", 2, "unknown option --mode"},
         {"--soak 10 --help", 0, ""},
     };

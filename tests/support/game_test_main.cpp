@@ -6,8 +6,8 @@
 
 #include <optional>
 
+#include "GameApplication.h"
 #include "app/DBClass.h"
-#include "app/GameApplication.h"
 #include "online/BVScore.h"
 #include "online/JNIBridge.h"
 #include "online/ServerSettings.h"

@@ -52,8 +52,11 @@ class KeyValueStore {
     void setString(const std::string& key, const std::string& value);
 
     // Writes the pending sets durably. On failure (disk full, I/O error) they stay pending, are
-    // logged, and the next flush tries again.
+    // logged (once for each cause), and the next flush tries again.
     void flush();
+    // Why sets could not be saved: one line for each cause of a failed flush (a file that cannot
+    // be used, a read-only file, a full disk), oldest first; empty while every flush succeeded.
+    std::vector<std::string> saveProblems() const;
 
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -68,6 +71,7 @@ class KeyValueStore {
     void set(const std::string& key, Value value);
     sqlite3* database();
     void flushLocked();
+    bool noteSaveProblem(const std::string& cause);
     void closeLocked();
 
     mutable std::mutex mutex_;
@@ -75,6 +79,8 @@ class KeyValueStore {
     sqlite3* db_ = nullptr;
     bool opened_ = false;
     std::map<std::string, Value> pending_;
+    std::string openProblem_;  // why no file could be used, while that is so
+    std::vector<std::string> saveProblems_;
 };
 
 }  // namespace eng

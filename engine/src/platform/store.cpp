@@ -1,5 +1,6 @@
 #include "engine/store.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -71,7 +72,8 @@ fs::path KeyValueStore::path() const {
 
 sqlite3* KeyValueStore::database() {
     if (!opened_) {
-        db_ = store_file::open(path_);
+        openProblem_.clear();
+        db_ = store_file::open(path_, openProblem_);
         opened_ = true;
     }
     return db_;
@@ -149,14 +151,32 @@ void KeyValueStore::flush() {
     flushLocked();
 }
 
+std::vector<std::string> KeyValueStore::saveProblems() const {
+    std::lock_guard lock(mutex_);
+    return saveProblems_;
+}
+
+// Notes `cause` of a failed flush; false when it was noted before.
+bool KeyValueStore::noteSaveProblem(const std::string& cause) {
+    if (std::find(saveProblems_.begin(), saveProblems_.end(), cause) != saveProblems_.end())
+        return false;
+    saveProblems_.push_back(cause);
+    return true;
+}
+
 void KeyValueStore::flushLocked() {
     if (pending_.empty()) return;
     sqlite3* db = database();
-    if (!db) return;  // memory only; the failure to open is logged already
+    if (!db) {  // memory only; the failure to open is logged already
+        noteSaveProblem(openProblem_);
+        return;
+    }
 
     auto failed = [&](const char* what) {
-        log::line(std::string("store: flush failed (") + what + "): " + store_file::errorText(db) +
-                  "; " + std::to_string(pending_.size()) + " values stay pending");
+        std::string cause = path_.string() + ": " + store_file::errorText(db);
+        if (noteSaveProblem(cause))
+            log::line(std::string("store: flush failed (") + what + "): " + cause + "; " +
+                      std::to_string(pending_.size()) + " values stay pending");
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     };
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -165,35 +165,32 @@ std::string errorText(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
 }
 
-sqlite3* open(const fs::path& path) {
+sqlite3* open(const fs::path& path, std::string& why) {
     const std::string name = path.string();
     std::error_code code;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), code);
     if (code) log::line("store: cannot create the folder of " + name + ": " + code.message());
+    auto inMemory = [&](std::string reason) -> sqlite3* {
+        why = std::move(reason);
+        log::line("store: " + why + "; values are kept in memory only");
+        return nullptr;
+    };
 
     Attempt first = tryOpen(path);
     if (first.outcome == Outcome::ok) return first.db;
-    if (first.outcome == Outcome::unavailable || !pathExists(path)) {
-        log::line("store: cannot use " + name + " (" + first.reason +
-                  "); values are kept in memory only");
-        return nullptr;
-    }
+    if (first.outcome == Outcome::unavailable || !pathExists(path))
+        return inMemory("cannot use " + name + " (" + first.reason + ")");
     std::string moveError;
     std::optional<fs::path> aside = moveAside(path, moveError);
-    if (!aside) {
-        log::line("store: " + name + " is unusable (" + first.reason +
-                  ") and cannot be moved aside (" + moveError +
-                  "); values are kept in memory only");
-        return nullptr;
-    }
+    if (!aside)
+        return inMemory(name + " is unusable (" + first.reason + ") and cannot be moved aside (" +
+                        moveError + ")");
     log::line("store: " + name + " is unusable (" + first.reason + "); moved it aside to " +
               aside->string() + " and starting empty");
 
     Attempt second = tryOpen(path);
     if (second.outcome == Outcome::ok) return second.db;
-    log::line("store: cannot create " + name + " (" + second.reason +
-              "); values are kept in memory only");
-    return nullptr;
+    return inMemory("cannot create " + name + " (" + second.reason + ")");
 }
 
 }  // namespace eng::store_file

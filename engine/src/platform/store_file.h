@@ -28,9 +28,9 @@ class Statement {
 };
 
 // Opens the store file at `path`, creating it and its folders if missing. A file that is not a
-// usable store is renamed aside and replaced by an empty one. Returns null, after logging why,
-// when no file can be used (the store then keeps its values in memory).
-sqlite3* open(const std::filesystem::path& path);
+// usable store is renamed aside and replaced by an empty one. Returns null, after logging why
+// and with `why` set, when no file can be used (the store then keeps its values in memory).
+sqlite3* open(const std::filesystem::path& path, std::string& why);
 
 // The text of the last error on `db`, for log lines.
 std::string errorText(sqlite3* db);

@@ -10,7 +10,6 @@ namespace {
 constexpr eng::Color4 kPanelColour{16, 22, 40, 235};
 constexpr eng::Color4 kBannerColour{60, 60, 70, 230};
 constexpr float kPanelMargin = 5;
-constexpr float kPanelFontSize = 10;
 constexpr eng::Size kBannerSize{320, 30};
 
 }  // namespace
@@ -29,6 +28,9 @@ ActivityOverlay::ActivityOverlay() : root_(eng::Node::create()) {
     notice_->setPosition(width / 2, eng::Director::instance().designSize().height - 20);
     notice_->setVisible(false);
     root_->addChild(notice_.get(), 2);
+
+    saveNotice_ = SaveNotice::create();
+    root_->addChild(saveNotice_.get(), 3);
 }
 
 ActivityOverlay::~ActivityOverlay() {
@@ -40,18 +42,28 @@ void ActivityOverlay::openWebView(const eng::Rect& placement) {
     closeWebView();
     webView_ = eng::ColorLayer::create(kPanelColour, placement.size);
     webView_->setPosition(placement.origin);
-    eng::Size box{placement.size.width - 2 * kPanelMargin,
-                  placement.size.height - 2 * kPanelMargin};
-    webViewText_ = eng::Label::create("Loading...", "", kPanelFontSize, box,
-                                      eng::TextAlignment::Left, eng::VerticalTextAlignment::Top);
-    webViewText_->setAnchorPoint({0, 1});
-    webViewText_->setPosition(kPanelMargin, placement.size.height - kPanelMargin);
-    webView_->addChild(webViewText_.get());
     root_->addChild(webView_.get(), 0);
+    showInWebView(PagePanel::message("Loading...", webViewBox()));
 }
 
-void ActivityOverlay::setWebViewText(const std::string& text) {
-    if (webViewText_) webViewText_->setString(text);
+eng::Size ActivityOverlay::webViewBox() const {
+    eng::Size size = webView_->contentSize();
+    return {size.width - 2 * kPanelMargin, size.height - 2 * kPanelMargin};
+}
+
+void ActivityOverlay::showInWebView(eng::Ptr<PagePanel> page) {
+    if (webViewPage_) webViewPage_->removeFromParent();
+    webViewPage_ = std::move(page);
+    webViewPage_->setPosition(kPanelMargin, kPanelMargin);
+    webView_->addChild(webViewPage_.get());
+}
+
+void ActivityOverlay::setWebViewPage(const std::string& page) {
+    if (!webView_) return;
+    if (page.empty())
+        showInWebView(PagePanel::message("The page could not be loaded.", webViewBox()));
+    else
+        showInWebView(PagePanel::create(pageBlocks(page), webViewBox()));
 }
 
 void ActivityOverlay::setWebViewVisible(bool visible) {
@@ -62,7 +74,7 @@ void ActivityOverlay::closeWebView() {
     if (!webView_) return;
     webView_->removeFromParent();
     webView_ = nullptr;
-    webViewText_ = nullptr;
+    webViewPage_ = nullptr;
 }
 
 void ActivityOverlay::setBannerVisible(bool visible) {
@@ -73,6 +85,10 @@ void ActivityOverlay::showNotice(const std::string& text) {
     notice_->setString(text);
     notice_->setVisible(true);
     noticeFramesLeft_ = kNoticeFrames;
+}
+
+void ActivityOverlay::showSaveProblem(const std::string& reason) {
+    saveNotice_->show(reason);
 }
 
 void ActivityOverlay::shake() {

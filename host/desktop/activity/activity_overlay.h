@@ -7,6 +7,8 @@
 #include "engine/layer.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "page_panel.h"
+#include "save_notice.h"
 
 namespace desktop {
 
@@ -25,13 +27,16 @@ class ActivityOverlay {
     ActivityOverlay(const ActivityOverlay&) = delete;
     ActivityOverlay& operator=(const ActivityOverlay&) = delete;
 
-    // A panel at `placement` (design units) that says it is loading until its text arrives.
+    // A panel at `placement` (design units) that says it is loading until its page arrives.
     void openWebView(const eng::Rect& placement);
-    void setWebViewText(const std::string& text);
+    // Lays the page out in the panel (see PagePanel); a page that failed says so.
+    void setWebViewPage(const std::string& page);
     void setWebViewVisible(bool visible);
     void closeWebView();
     void setBannerVisible(bool visible);
     void showNotice(const std::string& text);
+    // The progress of the game cannot be saved: told until the player dismisses it.
+    void showSaveProblem(const std::string& reason);
     void shake();
 
     // Once a frame: keeps the overlay in the running scene, runs the shake and the notice down.
@@ -39,9 +44,12 @@ class ActivityOverlay {
 
     eng::Node* root() const { return root_.get(); }
     eng::ColorLayer* webView() const { return webView_.get(); }
-    eng::Label* webViewText() const { return webViewText_.get(); }
+    // What the panel shows, as PagePanel::text(); empty without a panel.
+    std::string webViewText() const { return webViewPage_ ? webViewPage_->text() : ""; }
+    PagePanel* webViewPage() const { return webViewPage_.get(); }
     eng::ColorLayer* banner() const { return banner_.get(); }
     eng::Label* notice() const { return notice_.get(); }
+    SaveNotice* saveNotice() const { return saveNotice_.get(); }
     bool isShaking() const { return shaken_ != nullptr; }
 
   private:
@@ -49,9 +57,13 @@ class ActivityOverlay {
 
     eng::Ptr<eng::Node> root_;
     eng::Ptr<eng::ColorLayer> webView_;
-    eng::Ptr<eng::Label> webViewText_;
+    eng::Size webViewBox() const;
+    void showInWebView(eng::Ptr<PagePanel> page);
+
+    eng::Ptr<PagePanel> webViewPage_;
     eng::Ptr<eng::ColorLayer> banner_;
     eng::Ptr<eng::Label> notice_;
+    eng::Ptr<SaveNotice> saveNotice_;
     int noticeFramesLeft_ = 0;
     eng::Ptr<eng::Scene> shaken_;
     eng::Vec2 shakeOrigin_;

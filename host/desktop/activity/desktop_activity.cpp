@@ -2,9 +2,10 @@
 
 #include <climits>
 
-#include "app/GameApplication.h"
+#include "GameApplication.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/store.h"
 #include "online/URLDelegator.h"
 #include "page_text.h"
 
@@ -53,7 +54,6 @@ void DesktopActivity::defineMethods() {
     const std::pair<const char*, const char*> notices[] = {
         {"showMoreApps", "More apps: not available on the desktop"},
         {"showReview", "Reviews: not available on the desktop"},
-        {"refreshAD", "Advertisement refreshed"},
     };
     for (const auto& [name, notice] : notices) {
         define(name, kSimple, [this, name, notice](const auto&) {
@@ -61,6 +61,11 @@ void DesktopActivity::defineMethods() {
             overlay_.showNotice(notice);
         });
     }
+    // An advertising call: drawn only where the placeholder banner is asked for.
+    define("refreshAD", kSimple, [this](const auto&) {
+        eng::log::line("desktop activity: refreshAD");
+        if (adSlot_) overlay_.showNotice("Advertisement refreshed");
+    });
 }
 
 void DesktopActivity::banner(const char* method, bool visible) {
@@ -92,9 +97,7 @@ void DesktopActivity::frame() {
         Request request = it->second;
         requests_.erase(it);
         // Only the panel open now shows a page; an older one's answer still goes to the game.
-        if (request.webView && result.ticket == webViewTicket_)
-            overlay_.setWebViewText(result.body.empty() ? "The page could not be loaded."
-                                                        : pageText(result.body));
+        if (request.webView && result.ticket == webViewTicket_) overlay_.setWebViewPage(result.body);
         // A web view hands back the page's answer, as a phone's does; empty when it failed.
         std::string answer = request.webView ? pageAnswer(result.body) : result.body;
         if (answerObserver_) answerObserver_(request.requestId, answer);
@@ -103,6 +106,10 @@ void DesktopActivity::frame() {
         else
             URLDelegator::getInstance()->sendDataFromURL(answer, request.requestId);
     }
+    // The store's lost saves, each told once over the game.
+    std::vector<std::string> problems = eng::KeyValueStore::instance().saveProblems();
+    for (; saveProblemsShown_ < problems.size(); ++saveProblemsShown_)
+        overlay_.showSaveProblem(problems[saveProblemsShown_]);
     overlay_.frame();
 }
 

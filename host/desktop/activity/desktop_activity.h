@@ -51,6 +51,7 @@ class DesktopActivity : public NativeActivity {
     UrlFetcher fetcher_;
     std::map<uint64_t, Request> requests_;  // by the fetcher's ticket
     uint64_t webViewTicket_ = 0;            // the fetch of the panel that is open
+    size_t saveProblemsShown_ = 0;          // of the store's saveProblems()
     bool adSlot_ = false;
     std::function<void(int32_t, const std::string&)> answerObserver_;
     ActivityOverlay overlay_;

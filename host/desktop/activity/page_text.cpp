@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -138,6 +139,136 @@ std::string pageText(std::string_view page, size_t maxBytes) {
         text.resize(cut);
     }
     return text;
+}
+
+namespace {
+
+// Builds the blocks of a page from its text and tags, in order.
+class BlockReader {
+  public:
+    void text(char c) { target() += c; }
+    void entity(std::string_view from, size_t& i) { i += appendEntity(from, target()); }
+
+    void tag(const std::string& name, std::string_view inside) {
+        if (name == "h1" || name == "h2" || name == "h3") {
+            endParagraph();
+            heading_ = true;
+        } else if (name == "/h1" || name == "/h2" || name == "/h3") {
+            add(PageBlock::Kind::Heading, std::exchange(line_, {}));
+            heading_ = false;
+        } else if (name == "table") {
+            endParagraph();
+            blocks_.push_back({PageBlock::Kind::Table, {}, {}});
+            table_ = blocks_.size() - 1;
+        } else if (name == "/table") {
+            endCell();
+            table_ = kNone;
+        } else if (name == "tr" && table_ != kNone) {
+            endCell();
+            blocks_[table_].rows.push_back({{}, hasClass(inside, "self")});
+        } else if ((name == "td" || name == "th") && table_ != kNone) {
+            endCell();
+            std::vector<PageRow>& rows = blocks_[table_].rows;
+            if (rows.empty()) rows.emplace_back();
+            int span = std::atoi(attribute(inside, "colspan").value_or("1").c_str());
+            rows.back().cells.push_back(
+                {{}, {}, name == "th", hasClass(inside, "score"), std::clamp(span, 1, 64)});
+            cell_ = &rows.back().cells.back();
+        } else if (name == "/td" || name == "/th" || name == "/tr") {
+            endCell();
+        } else if (name == "img" && cell_) {
+            cell_->picture = pictureName(attribute(inside, "src").value_or(""));
+            if (cell_->picture.empty()) cell_->text += attribute(inside, "alt").value_or("");
+        } else if (name == "/span") {
+            target() += ' ';
+        } else if (breaksLine(name) || name == "p" || name == "div" || name == "li") {
+            endParagraph();
+        }
+    }
+
+    std::vector<PageBlock> finish() {
+        endCell();
+        endParagraph();
+        return std::move(blocks_);
+    }
+
+  private:
+    std::string& target() { return cell_ ? cell_->text : line_; }
+
+    static bool hasClass(std::string_view inside, const std::string& name) {
+        std::string classes = " " + attribute(inside, "class").value_or("") + " ";
+        return classes.find(" " + name + " ") != std::string::npos;
+    }
+
+    // The picture a cell names, by the file name of its address ("flags/us.png": "us.png"), when
+    // that is a plain name of a picture of the asset pack.
+    static std::string pictureName(const std::string& src) {
+        std::string name = src.substr(src.find_last_of('/') + 1);
+        bool plain = name.size() > 4 && name.size() <= 64 && name.ends_with(".png") &&
+                     name[0] != '.' &&
+                     std::all_of(name.begin(), name.end(), [](unsigned char c) {
+                         return std::isalnum(c) || c == '_' || c == '-' || c == '.';
+                     });
+        return plain ? name : "";
+    }
+
+    void endCell() {
+        if (cell_) cell_->text = collapse(cell_->text);
+        cell_ = nullptr;
+    }
+
+    void endParagraph() {
+        if (heading_) return;
+        // Plain text: a paragraph for each of its lines.
+        std::string text = std::exchange(line_, {});
+        for (size_t start = 0; start <= text.size();) {
+            size_t end = std::min(text.find('\n', start), text.size());
+            add(PageBlock::Kind::Paragraph, text.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+
+    void add(PageBlock::Kind kind, const std::string& text) {
+        if (cell_) return;
+        std::string collapsed = collapse(text);
+        if (!collapsed.empty()) blocks_.push_back({kind, collapsed, {}});
+    }
+
+    std::vector<PageBlock> blocks_;
+    std::string line_;
+    static constexpr size_t kNone = size_t(-1);
+    size_t table_ = kNone;  // the open table's block
+    // The open cell; no block is added while it is open.
+    PageCell* cell_ = nullptr;
+    bool heading_ = false;
+};
+
+}  // namespace
+
+std::vector<PageBlock> pageBlocks(std::string_view page) {
+    BlockReader reader;
+    for (size_t i = 0; i < page.size();) {
+        if (page[i] == '&') {
+            reader.entity(page.substr(i), i);
+            continue;
+        }
+        if (page[i] != '<') {
+            reader.text(page[i++]);
+            continue;
+        }
+        size_t end = page.find('>', i);
+        if (end == std::string_view::npos) break;  // a cut-off tag ends the page
+        std::string_view inside = page.substr(i + 1, end - i - 1);
+        std::string name = tagName(inside);
+        i = end + 1;
+        if (name == "script" || name == "style" || name == "head" || name == "title") {
+            size_t close = lower(page.substr(i)).find("</" + name);
+            i = close == std::string::npos ? page.size() : i + close;
+            continue;
+        }
+        reader.tag(name, inside);
+    }
+    return reader.finish();
 }
 
 std::string pageAnswer(std::string_view page) {

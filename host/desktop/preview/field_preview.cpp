@@ -10,6 +10,8 @@
 #include "field/BackIMGs.h"
 #include "field/StreetParent.h"
 #include "field/TimeLimit.h"
+#include "screens/BackAsteroid.h"
+#include "ship/Pod.h"
 #include "ship/ShuttleParent.h"
 
 namespace desktop {

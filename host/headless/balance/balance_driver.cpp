@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "figures.h"
+#include "interrupts.h"
 #include "process_pool.h"
 #include "progress.h"
 #include "report.h"
@@ -57,6 +59,11 @@ int fail(const std::string& why) {
     return 1;
 }
 
+int usageError(const std::string& why) {
+    std::cerr << kName << ": " << why << "\n";
+    return 2;
+}
+
 }  // namespace
 
 std::vector<RunJob> balanceJobs(const BalanceOptions& o) {
@@ -99,8 +106,17 @@ int runBalance(int argc, char** argv) {
     fs::create_directories(options.outDir, ec);
     if (ec || !fs::is_directory(options.outDir))
         return fail("--out: cannot make the folder " + options.outDir);
+    fs::path index = fs::path(options.outDir) / "index.html";
+    if (!replaceableIndex(index.string()))
+        return usageError("--out: " + index.string() +
+                          " is not a balance report; choose another folder for the report");
+    if (fs::exists(index, ec))
+        std::cerr << kName << ": --out: the report replaces the earlier one in " << options.outDir
+                  << "\n";
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return fail("cannot find this program's own path: " + ec.message());
+    // Before the scratch folder is made, which an interrupt must remove.
+    headless::catchInterrupts();
     fs::path scratch;
     if (!makeScratch(scratch, why)) return fail(why);
 
@@ -112,16 +128,22 @@ int runBalance(int argc, char** argv) {
         commands.push_back(botCommand(self, jobs[i], runFolder(scratch, i).string()));
 
     auto start = std::chrono::steady_clock::now();
-    std::vector<RunResult> results(jobs.size());
+    std::vector<std::optional<RunResult>> finished(jobs.size());
     Progress progress(jobs.size());
     auto answered = [&](size_t i, const std::string& out) { return answersJob(jobs[i], out); };
-    runPool(commands, {.slots = slots}, answered, [&](size_t i, ChildOutcome outcome) {
-        results[i] = readRun(jobs[i], outcome);
+    // Ctrl-C reaches the children too: once it came, their ends are no results.
+    PoolLimits limits{.slots = slots, .stop = [] { return headless::interruption() != 0; }};
+    runPool(commands, limits, answered, [&](size_t i, ChildOutcome outcome) {
         fs::remove_all(runFolder(scratch, i), ec);
-        progress.runDone(!results[i].ok());
+        if (headless::interruption()) return;
+        finished[i] = readRun(jobs[i], outcome);
+        progress.runDone(!finished[i]->ok());
     });
     progress.finish();
     fs::remove_all(scratch, ec);
+    std::vector<RunResult> results;
+    for (std::optional<RunResult>& r : finished)
+        if (r) results.push_back(std::move(*r));
 
     ReportSettings settings{
         options.roundsText,
@@ -130,12 +152,14 @@ int runBalance(int argc, char** argv) {
         options.seed,
         slots,
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+    if (headless::interruption()) settings.plannedRuns = jobs.size();
     Figures figures = aggregate(results);
     if (!writeReport(options.outDir, settings, figures, results, why)) return fail(why);
-    for (const std::string& line : headlines(figures)) std::cerr << "balance: " << line << "\n";
-    std::cerr << "balance: " << figures.runs << " runs in " << durationText(settings.wallSeconds)
-              << "; report in " << (fs::path(options.outDir) / "index.html").string() << "\n";
-    return 0;
+    for (const std::string& line : headlines(settings, figures))
+        std::cerr << "balance: " << line << "\n";
+    std::cerr << "balance: " << figures.runs << (figures.runs == 1 ? " run" : " runs") << " in "
+              << durationText(settings.wallSeconds) << "; report in " << index.string() << "\n";
+    return headless::interruption() ? headless::interruptedStatus() : 0;
 }
 
 }  // namespace balance

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "whole_number.h"
+
 namespace balance {
 namespace {
 
@@ -98,7 +100,9 @@ bool parseBalanceOptions(int argc, char** argv, BalanceOptions& out, bool& help,
                 return false;
             }
             out.jobs = int(n);
-        } else if (!parseLong(value, n) || n < 0) {
+        } else if (why = headless::readWholeNumber("--seed", value, n); !why.empty()) {
+            return false;
+        } else if (n < 0) {
             why = "--seed needs a whole number of 0 or more";
             return false;
         } else {

@@ -122,6 +122,18 @@ bool reap(Child& child) {
     return true;
 }
 
+// Ends every child still running and reaps it; what they printed is dropped.
+void stopAll(std::list<Child>& running) {
+    for (Child& c : running) kill(c.pid, SIGTERM);
+    for (Child& c : running) {
+        while (waitpid(c.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        closeFd(c.outFd);
+        closeFd(c.errFd);
+    }
+    running.clear();
+}
+
 }  // namespace
 
 void runPool(const std::vector<std::vector<std::string>>& commands, const PoolLimits& limits,
@@ -129,6 +141,10 @@ void runPool(const std::vector<std::vector<std::string>>& commands, const PoolLi
     std::list<Child> running;
     size_t next = 0;
     while (next < commands.size() || !running.empty()) {
+        if (limits.stop && limits.stop()) {
+            stopAll(running);
+            return;
+        }
         while (next < commands.size() && int(running.size()) < std::max(limits.slots, 1)) {
             Child child;
             child.index = next++;

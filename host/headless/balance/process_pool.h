@@ -19,6 +19,9 @@ struct PoolLimits {
     // later is killed too: it hangs on its way out.
     std::chrono::milliseconds exitGrace{30000};
     size_t maxOutput = 8u << 20;  // bytes of standard output kept
+    // Asked between waits: once true, no child starts, the running ones are stopped, and the
+    // pool returns without their outcomes.
+    std::function<bool()> stop;
 };
 
 // Whether the standard output of child `index` so far is all it had to print.

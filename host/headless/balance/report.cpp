@@ -21,6 +21,15 @@ bool writeFile(const std::filesystem::path& path, const std::string& text, std::
 
 }  // namespace
 
+bool replaceableIndex(const std::string& indexHtml) {
+    std::ifstream in(indexHtml);
+    if (!in) return !std::filesystem::exists(indexHtml);
+    std::string line;
+    for (int i = 0; i < 8 && std::getline(in, line); ++i)
+        if (line.find(kReportMark) != std::string::npos) return true;
+    return false;
+}
+
 bool writeReport(const std::string& dir, const ReportSettings& settings, const Figures& figures,
                  const std::vector<RunResult>& results, std::string& why) {
     std::filesystem::path root(dir);

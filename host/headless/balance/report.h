@@ -18,11 +18,19 @@ struct ReportSettings {
     long seed = 1;
     int jobs = 1;
     double wallSeconds = 0;
+    size_t plannedRuns = 0;  // set when the report was interrupted: how many runs were planned
 };
 
+// The generator mark of our index.html, which a report may replace without asking.
+constexpr const char* kReportMark = "<meta name=\"generator\" content=\"tumbleport balance report\">";
+
+// Whether the file `indexHtml` is missing or one of our reports.
+bool replaceableIndex(const std::string& indexHtml);
+
 // The report's main findings in a few lines of plain text: each mode's clear rate and its
-// hardest rounds, the rounds unlimited play reaches, the failed runs.
-std::vector<std::string> headlines(const Figures& figures);
+// hardest rounds, the rounds unlimited play reaches, the failed runs; first, for an interrupted
+// report, how many of the planned runs it holds.
+std::vector<std::string> headlines(const ReportSettings& settings, const Figures& figures);
 
 std::string balanceJson(const ReportSettings& settings, const Figures& figures,
                         const std::vector<RunResult>& results);

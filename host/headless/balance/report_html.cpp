@@ -16,6 +16,20 @@ std::string fixed(double v, int decimals = 1) {
     return buf;
 }
 
+// "1 run", "2 runs".
+std::string count(long n, const std::string& noun, const std::string& nouns = "") {
+    return std::to_string(n) + " " + (n == 1 ? noun : nouns.empty() ? noun + "s" : nouns);
+}
+
+// The rounds as given ("20" or "5-9") as a reader says them: "rounds 1&ndash;20".
+std::string roundsText(const std::string& given) {
+    size_t dash = given.find('-');
+    std::string first = dash == std::string::npos ? "1" : given.substr(0, dash);
+    std::string last = dash == std::string::npos ? given : given.substr(dash + 1);
+    if (first == last) return "round " + xmlEscape(first);
+    return "rounds " + xmlEscape(first) + "&ndash;" + xmlEscape(last);
+}
+
 std::string percent(double rate) {
     return fixed(100 * rate) + " %";
 }
@@ -46,8 +60,8 @@ std::string causeList(const Causes& c, const std::map<int, int>& byKey, std::str
 }
 
 void roundTable(std::ostringstream& html, const ModeFigures& m) {
-    html << "<h2>" << xmlEscape(modeName(m.mode)) << "</h2>\n<p>" << m.runs << " good runs, "
-         << m.failed << " failed; cleared " << percent(m.clearRate) << ".</p>\n"
+    html << "<h2>" << xmlEscape(modeName(m.mode)) << "</h2>\n<p>" << count(m.runs, "good run")
+         << ", " << m.failed << " failed; cleared " << percent(m.clearRate) << ".</p>\n"
          << "<table>\n<tr><th>round</th><th>runs</th><th>failed</th><th>cleared</th>"
             "<th>time to clear, s<br><small>median (10th&ndash;90th pct.)</small></th>"
             "<th>lives lost<br><small>mean</small></th><th>coins<br><small>mean</small></th>"
@@ -84,8 +98,8 @@ void causeTable(std::ostringstream& html, const Figures& f) {
 
 void unlimitedSection(std::ostringstream& html, const UnlimitedFigures& u) {
     const Summary& s = u.reachedSummary;
-    html << "<h2>Unlimited play from round 1</h2>\n<p>" << u.runs - u.failed << " good runs, "
-         << u.failed << " failed. Round reached: median " << fixed(s.median) << ", mean "
+    html << "<h2>Unlimited play from round 1</h2>\n<p>" << count(u.runs - u.failed, "good run")
+         << ", " << u.failed << " failed. Round reached: median " << fixed(s.median) << ", mean "
          << fixed(s.mean) << ", 10th&ndash;90th percentile " << fixed(s.p10) << "&ndash;"
          << fixed(s.p90) << ", best " << fixed(s.max, 0) << ".</p>\n"
          << "<table>\n<tr><th>round reached</th><th>runs</th></tr>\n";
@@ -129,38 +143,46 @@ std::string hardestRounds(const ModeFigures& m) {
 
 }  // namespace
 
-std::vector<std::string> headlines(const Figures& f) {
+std::vector<std::string> headlines(const ReportSettings& s, const Figures& f) {
     std::vector<std::string> lines;
+    if (s.plannedRuns)
+        lines.push_back("partial: " + std::to_string(f.runs) + " of " +
+                        std::to_string(s.plannedRuns) + " runs (the report was interrupted)");
     for (const ModeFigures& m : f.modes)
         lines.push_back(modeName(m.mode) + ": " + percent(m.clearRate) + " of " +
-                        std::to_string(m.runs) + " rounds cleared; hardest: " + hardestRounds(m));
+                        count(m.runs, "run") + " cleared its round; hardest: " + hardestRounds(m));
     if (f.hasUnlimited) {
-        const Summary& s = f.unlimited.reachedSummary;
-        lines.push_back("unlimited play from round 1: round " + fixed(s.median) +
-                        " reached (median of " + std::to_string(s.count) +
-                        " runs; 10th-90th pct. " + fixed(s.p10) + "-" + fixed(s.p90) + ", best " +
-                        fixed(s.max, 0) + ")");
+        const Summary& reached = f.unlimited.reachedSummary;
+        lines.push_back("unlimited play from round 1: round " + fixed(reached.median) +
+                        " reached (median of " + count(long(reached.count), "run") +
+                        "; 10th-90th pct. " + fixed(reached.p10) + "-" + fixed(reached.p90) +
+                        ", best " + fixed(reached.max, 0) + ")");
     }
-    lines.push_back(std::to_string(f.failed) + " of " + std::to_string(f.runs) + " runs failed");
+    lines.push_back(std::to_string(f.failed) + " of " + count(f.runs, "run") + " failed");
     return lines;
 }
 
 std::string indexHtml(const ReportSettings& s, const Figures& f, const std::vector<Chart>& charts) {
     std::ostringstream html;
     html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-            "<title>Balance report</title>\n<style>\n"
+            << kReportMark << "\n<title>Balance report</title>\n<style>\n"
             "body{font-family:sans-serif;margin:2em;color:#222}"
             "table{border-collapse:collapse;margin:1em 0}"
             "td,th{border:1px solid #ccc;padding:3px 8px;text-align:right;vertical-align:top}"
             "td:last-child,th:last-child,.causes td{text-align:left}small{color:#666}"
-            ".charts{display:flex;flex-wrap:wrap}.charts img{margin:0.5em;border:1px solid #eee}\n"
-            "</style>\n</head>\n<body>\n<h1>Balance report</h1>\n<p>Rounds "
-         << xmlEscape(s.rounds) << ", " << s.runs << " runs each, seeds from " << s.seed << "; "
-         << f.runs << " runs (" << f.failed << " failed) on " << s.jobs << " processes in "
+            // The charts share the page's width, as many a row as fit at a readable size.
+            ".charts{display:grid;grid-template-columns:repeat(auto-fill,minmax(540px,1fr));"
+            "gap:1em;margin:1em 0}.charts img{width:100%;height:auto;border:1px solid #eee}\n"
+            "</style>\n</head>\n<body>\n<h1>Balance report</h1>\n<p>"
+         << (s.plannedRuns ? "<strong>Partial report: the run was interrupted.</strong> " : "")
+         << "Every run from the start of " << roundsText(s.rounds) << ": "
+         << count(s.runs, "run") << " each, seeds from " << s.seed << "; "
+         << count(f.runs, "run") << " (" << f.failed << " failed) on "
+         << count(s.jobs, "process", "processes") << " in "
          << fixed(s.wallSeconds) << " s. Every figure and every run's "
          << "lines are in <a href=\"balance.json\">balance.json</a>.</p>\n";
     html << "<ul>\n";
-    for (const std::string& line : headlines(f)) html << "<li>" << xmlEscape(line) << "</li>\n";
+    for (const std::string& line : headlines(s, f)) html << "<li>" << xmlEscape(line) << "</li>\n";
     html << "</ul>\n<div class=\"charts\">\n";
     for (const Chart& c : charts)
         html << "<img src=\"" << xmlEscape(c.file) << "\" alt=\"" << xmlEscape(c.title)

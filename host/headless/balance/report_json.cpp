@@ -109,7 +109,8 @@ std::string balanceJson(const ReportSettings& s, const Figures& f,
         .raw("modes", array(s.modes, [](int m) { return std::to_string(m); }))
         .raw("seed", std::to_string(s.seed))
         .add("jobs", s.jobs)
-        .add("wallSeconds", s.wallSeconds);
+        .add("wallSeconds", s.wallSeconds)
+        .raw("plannedRuns", s.plannedRuns ? std::to_string(s.plannedRuns) : "null");
     return JsonObject()
                .raw("settings", settings.str())
                .add("runs", f.runs)

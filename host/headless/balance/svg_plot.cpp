@@ -57,12 +57,19 @@ Axis axisFor(double low, double high, double minStep = 0) {
     return a;
 }
 
-// The y axis: from zero (or below, for negative data) to the top of the data or `yTop`.
-Axis valueAxis(double dataLow, double dataHigh, double yTop) {
+// The y axis: from zero (or below, for negative data) to the top of the data or `yTop`; whole
+// steps for data of whole numbers (counts).
+Axis valueAxis(double dataLow, double dataHigh, double yTop, bool whole = false) {
     double high = std::max({dataHigh, yTop, 0.0});
     double low = std::min(dataLow, 0.0);
     if (high <= low) high = low + 1;
-    return axisFor(low, high);
+    return axisFor(low, high, whole ? 1 : 0);
+}
+
+// Series drawn later are drawn thinner, and dashed, so that one lying on an earlier one leaves
+// it showing round its edges and between its dashes.
+double strokeWidth(size_t index, size_t count) {
+    return 2 + 2 * double(count - 1 - index);
 }
 
 double yPixel(const Axis& y, double v) {
@@ -204,6 +211,7 @@ std::string lineChartSvg(const ChartText& text, const std::vector<LineSeries>& s
     }
     for (size_t i = 0; i < series.size(); ++i) {
         const LineSeries& s = series[i];
+        const double width = strokeWidth(i, series.size());
         svg.legend(i, s.name);
         svg.beginSeries(s.name);
         std::string path;
@@ -218,11 +226,13 @@ std::string lineChartSvg(const ChartText& text, const std::vector<LineSeries>& s
         }
         if (!path.empty())
             svg.raw() << "<path d=\"" << path.substr(1) << "\" fill=\"none\" stroke=\"" << colour(i)
-                      << "\" stroke-width=\"2\"/>\n";
+                      << "\" stroke-width=\"" << num(width) << '"'
+                      << (i > 0 ? " stroke-dasharray=\"8 5\"" : "") << "/>\n";
         for (auto [x, y] : s.points)
             if (!std::isnan(y))
                 svg.raw() << "<circle cx=\"" << num(xPixel(x)) << "\" cy=\"" << num(yPixel(ya, y))
-                          << "\" r=\"3\" fill=\"" << colour(i) << "\"><title>"
+                          << "\" r=\"" << num(width / 2 + 2) << "\" fill=\"" << colour(i)
+                          << "\"><title>"
                           << xmlEscape(s.name + ": " + num(x) + ", " + num(y))
                           << "</title></circle>\n";
         svg.endSeries();
@@ -233,12 +243,14 @@ std::string lineChartSvg(const ChartText& text, const std::vector<LineSeries>& s
 std::string barChartSvg(const ChartText& text, const std::vector<std::string>& categories,
                         const std::vector<BarSeries>& series) {
     double yLow = 0, yHigh = 0;
+    bool whole = true;
     for (const BarSeries& s : series)
         for (double v : s.values) {
             yLow = std::min(yLow, v);
             yHigh = std::max(yHigh, v);
+            whole = whole && v == std::floor(v);
         }
-    Axis ya = valueAxis(yLow, yHigh, text.yTop);
+    Axis ya = valueAxis(yLow, yHigh, text.yTop, whole);
     Svg svg(text);
     svg.frame(ya);
     double group = kPlotW / double(std::max<size_t>(categories.size(), 1));

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "GameApplication.h"
 #include "app/DBClass.h"
-#include "app/GameApplication.h"
 #include "autopilot.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -18,6 +18,7 @@
 #include "engine/store.h"
 #include "game_host.h"
 #include "game_sections.h"
+#include "interrupts.h"
 #include "online/BVScore.h"
 #include "online/JNIBridge.h"
 #include "online/URLDelegator.h"
@@ -321,7 +322,8 @@ void Soak::playLeg(const Leg& leg) {
     const bool bot = leg.hands == Hands::bot;
     // Frames in the leg's screen, and frames away from it since the last time there.
     long there = 0, away = 0;
-    while (there < leg.frames && tally_.frames < options_.frames && away < kGiveUpAfter) {
+    while (there < leg.frames && tally_.frames < options_.frames && away < kGiveUpAfter &&
+           !interruption()) {
         const std::string now = screen();
         bool arrived = now == leg.screen;
         if (bot && botTakesOver(now, leg.mode)) {
@@ -350,6 +352,8 @@ void Soak::playLeg(const Leg& leg) {
 }
 
 int Soak::run(std::ostream& out) {
+    // Before anything is made that an interrupt must remove.
+    catchInterrupts();
     bool ownData = options_.dataDir.empty();
     if (ownData) {
         std::string pattern = (fs::temp_directory_path() / "tumbleport-soak-XXXXXX").string();
@@ -363,7 +367,7 @@ int Soak::run(std::ostream& out) {
     warmAt_ = std::max(kWarmUpFrames, options_.frames / 10);
     auto started = std::chrono::steady_clock::now();
     launch();
-    for (size_t leg = 0; tally_.frames < options_.frames; ++leg)
+    for (size_t leg = 0; tally_.frames < options_.frames && !interruption(); ++leg)
         playLeg(kTour[leg % std::size(kTour)]);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -378,6 +382,10 @@ int Soak::run(std::ostream& out) {
     if (ownData) {
         std::error_code ignored;
         fs::remove_all(options_.dataDir, ignored);
+    }
+    if (interruption()) {
+        err_ << "soak: interrupted after " << tally_.frames << " frames\n";
+        return interruptedStatus();
     }
 
     out << tally_.json(seconds, memory_) << std::endl;

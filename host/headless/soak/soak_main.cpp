@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "soak.h"
+#include "whole_number.h"
 
 namespace headless::soak {
 namespace {
@@ -58,7 +59,8 @@ int soakMain(int argc, char** argv) {
             if (!parseLong(value, n) || n < 1) return usage("--soak needs a positive frame count");
             options.frames = n;
         } else if (arg == "--seed") {
-            if (!parseLong(value, n)) return usage("--seed needs a whole number");
+            if (std::string why = headless::readWholeNumber("--seed", value, n); !why.empty())
+                return usage(why);
             options.seed = n;
         } else {
             options.dataDir = value;

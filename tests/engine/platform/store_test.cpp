@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -313,6 +314,18 @@ TEST_F(StoreTest, WithoutAUsableLocationValuesAreKeptInMemory) {
     store().flush();
     EXPECT_EQ(store().getInt("coins"), 3);
     EXPECT_TRUE(logHas("values are kept in memory only"));
+
+    // The lost save is told once, however often it is tried again.
+    auto told = [] {
+        std::vector<std::string> problems = KeyValueStore::instance().saveProblems();
+        return std::count_if(problems.begin(), problems.end(), [](const std::string& p) {
+            return p.find("plain-file") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(told(), 1);
+    store().setInt("coins", 4);
+    store().flush();
+    EXPECT_EQ(told(), 1);
 }
 
 TEST(StoreDefaultPathTest, FollowsTheDataHomeOfTheUser) {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine_fixture.h"
+#include "screens/BackAsteroid.h"
+#include "ship/Pod.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "field/OriginalStreet.h"
 #include "field_fixture.h"
+#include "screens/BackAsteroid.h"
 
 namespace field_test {
 namespace {

@@ -12,22 +12,28 @@
 #include "engine_fixture.h"
 #include "field/BackIMGs.h"
 #include "field/StreetParent.h"
+#include "screens/BackAsteroid.h"
+#include "ship/Pod.h"
+#include "street_helpers.h"
 
 namespace field_test {
 
-inline std::string rowKey(float y) {
-    char text[64];
-    std::snprintf(text, sizeof text, "{{%f},{%f}}", 0.0, double(y));
-    return text;
-}
+using street_test::cellKey;
+using street_test::FixedStreet;
+using street_test::rowKey;
 
-// A street whose hit test answers a fixed code and which counts its hazard top-ups.
-class FixedStreet : public StreetParent {
-  public:
-    int code = 0;
-    int checks = 0;
-    void checkObstacle() override { ++checks; }
-    int checkBoom() override { return code; }
+// The 0.1 s check of a kind whose content sleeps once its row lies 300 to 350 below the shuttle
+// (farther rows are left alone) and wakes once the row is less than 200 below: content asleep
+// or awake before the check, the row's depth below the shuttle, and whether it sleeps after.
+struct SleepWakeCase {
+    bool asleep;
+    float rowBelow;  // shuttle y - row y
+    bool asleepAfter;
+};
+inline constexpr SleepWakeCase kSleepWakeCases[] = {
+    {false, 320, true}, {false, 352, false}, {false, 300, false},
+    {false, 0, false},  {true, 192, false},  {true, 200, true},
+    {true, 224, true},  {true, -64, false},  {true, 352, true},
 };
 
 // The engine fixture with the game-state store, the field's pictures in the texture cache (in

@@ -12,12 +12,6 @@
 namespace field_test {
 namespace {
 
-std::string cellKey(float x, float y) {
-    char text[64];
-    std::snprintf(text, sizeof text, "{{%f},{%f}}", double(x), double(y));
-    return text;
-}
-
 class OriginalStreetTest : public FieldTest {
   protected:
     void SetUp() override {

@@ -208,20 +208,9 @@ TEST_F(SpeedStreetTest, MeteorPastTheWindowWhooshesOnlyAfterItHasWrapped) {
     EXPECT_EQ(whooshes(), 1);
 }
 
-// Every 0.1 s: a row 300 to 350 below the shuttle puts the meteor to sleep (farther rows are left
-// alone), and a row less than 200 below wakes it.
+// Every 0.1 s the meteor sleeps and wakes as kSleepWakeCases tells.
 TEST_F(SpeedStreetTest, MeteorSleepsFarBelowTheShuttleAndWakesWhenItComesNear) {
-    struct Case {
-        bool asleep;
-        float rowBelow;  // shuttle y - row y
-        bool asleepAfter;
-    };
-    const Case cases[] = {
-        {false, 320, true}, {false, 352, false}, {false, 300, false},
-        {false, 0, false},  {true, 192, false},  {true, 200, true},
-        {true, 224, true},  {true, -64, false},  {true, 352, true},
-    };
-    for (const Case& c : cases) {
+    for (const SleepWakeCase& c : kSleepWakeCases) {
         SCOPED_TRACE(testing::Message() << (c.asleep ? "asleep" : "awake") << " " << c.rowBelow);
         makeStreet(1, 1024, 0, {300, 1024});
         if (c.asleep) {

@@ -441,20 +441,10 @@ TEST_F(TeleportStreetTest, TheHumStopsWithTheScreenOutCheck) {
     EXPECT_FALSE(street->nodes.front()->detached);
 }
 
-// Every 0.1 s: a row 300 to 350 below the shuttle stops its groups and takes them out of the
-// drawing tree (farther rows are left alone), and a row less than 200 below wakes them.
+// Every 0.1 s the groups sleep (stopped, out of the drawing tree) and wake as kSleepWakeCases
+// tells.
 TEST_F(TeleportStreetTest, GroupsSleepFarBelowTheShuttleAndWakeWhenItComesNear) {
-    struct Case {
-        bool asleep;
-        float rowBelow;  // shuttle y - row y
-        bool asleepAfter;
-    };
-    const Case cases[] = {
-        {false, 320, true}, {false, 352, false}, {false, 300, false},
-        {false, 0, false},  {true, 192, false},  {true, 200, true},
-        {true, 224, true},  {true, -64, false},  {true, 352, true},
-    };
-    for (const Case& c : cases) {
+    for (const SleepWakeCase& c : kSleepWakeCases) {
         SCOPED_TRACE(testing::Message() << (c.asleep ? "asleep" : "awake") << " " << c.rowBelow);
         makeStreet(1, 1024, 0, {224, 1024});
         if (c.asleep) {

@@ -26,23 +26,14 @@
 #include "play/PlayUI.h"
 #include "ship/Pod.h"
 #include "ship/ShuttleParent.h"
+#include "street_helpers.h"
 
 namespace {
 
 using Op = eng::RecordingAudio::Op;
 
-std::string rowKey(float y) {
-    char text[64];
-    std::snprintf(text, sizeof text, "{{%f},{%f}}", 0.0, double(y));
-    return text;
-}
-
-// A row whose hit test answers whatever the test sets.
-class FixedStreet : public StreetParent {
-  public:
-    int code = 0;
-    int checkBoom() override { return code; }
-};
+using street_test::FixedStreet;
+using street_test::rowKey;
 
 constexpr int kStartY = 128;  // the shuttle's row at the start of round 1
 

@@ -16,21 +16,12 @@
 #include "online/JNIBridge.h"
 #include "play/MainGame.h"
 #include "ship/Pod.h"
+#include "street_helpers.h"
 
 namespace play_test {
 
-inline std::string rowKey(float y) {
-    char text[64];
-    std::snprintf(text, sizeof text, "{{%f},{%f}}", 0.0, double(y));
-    return text;
-}
-
-// A row whose hit test answers whatever the test sets.
-class FixedStreet : public StreetParent {
-  public:
-    int code = 0;
-    int checkBoom() override { return code; }
-};
+using street_test::FixedStreet;
+using street_test::rowKey;
 
 // A play scene in the running scene, built the way the lobby starts a round, with the Java side
 // recorded.

@@ -10,12 +10,14 @@
 #include "field/OriginalStreet.h"
 #include "field/SpaceStationStreet.h"
 #include "field/SpeedStreet.h"
+#include "field/StreetDescription.h"
 #include "field/TeleportStreet.h"
 #include "field/TrapStreet.h"
 #include "field/WanderStreet.h"
 #include "main_game_fixture.h"
 #include "play/PlayUI.h"
 #include "screens/SpaceStation.h"
+#include "ship/Pod.h"
 #include "ship/ShuttleParent.h"
 #include "widgets/MyAlert.h"
 
@@ -490,18 +492,14 @@ TEST_F(RoundFlowTest, NothingTheNextSceneDoesToTheShuttleReachesTheFadingField) 
     auto asleep = [this] {
         std::vector<bool> states;
         for (StreetParent* street : game->field->streetsByRow()) {
-            if (auto* s = dynamic_cast<OriginalStreet*>(street))
-                for (const auto& [key, obstacle] : s->obstacles)
-                    states.push_back(obstacle->detached);
-            if (auto* s = dynamic_cast<DoorStreet*>(street))
-                for (const auto& [key, brick] : s->bricks) states.push_back(brick->detached);
-            if (auto* s = dynamic_cast<SpeedStreet*>(street)) states.push_back(s->car->detached);
-            if (auto* s = dynamic_cast<LineBoomStreet*>(street)) states.push_back(s->dormant);
-            if (auto* s = dynamic_cast<TrapStreet*>(street)) states.push_back(s->dormant);
-            if (auto* s = dynamic_cast<TeleportStreet*>(street))
-                for (TeleportNode* node : s->nodes) states.push_back(node->detached);
-            if (auto* s = dynamic_cast<WanderStreet*>(street))
-                for (WanderNode* node : s->nodes) states.push_back(node->detached);
+            StreetDescription d;
+            street->describe(d);
+            // Obstacles, bricks and groups; the speed street's meteor; a line boom or trap row.
+            for (const char* parts : {"obstacles", "brickCells", "groups"})
+                for (const StreetDescription& part : d.list(parts))
+                    states.push_back(part.flag("detached"));
+            if (d.has("carDetached")) states.push_back(d.flag("carDetached"));
+            if (d.has("dormant")) states.push_back(d.flag("dormant"));
         }
         return states;
     };

@@ -8,6 +8,7 @@
 
 #include "app/DBClass.h"
 #include "engine_fixture.h"
+#include "ship/Pod.h"
 
 namespace {
 

@@ -212,6 +212,27 @@ TEST_F(SwipeTest, AMoveTakesItsFramesAndScrollsTheFieldOneCell) {
     }
 }
 
+// Far up the field a float position cannot hold every frame's step exactly; a move must still
+// end on a cell corner, or the rows' keys are never met again (the station row included).
+TEST_F(SwipeTest, FarUpTheFieldEveryMoveStillEndsOnACellCorner) {
+    constexpr int kHigh = 32 * 160000;  // about round 1500 of stage play
+    for (int ship : {0, 1, 6}) {
+        SCOPED_TRACE(testing::Message() << "ship " << ship);
+        pod().createShuttle(ship);
+        startRound(1, 1500, kHigh + kStartY, kHigh);
+        stopHazards();
+        const float startY = podAt().y;
+        for (int move = 0; move < 12; ++move) {
+            swipeTo(move % 3 == 2 ? kUp | kRight : kUp);
+            runMoves();
+            // Shut doors may refuse a move; wherever it ends, it is a corner.
+            ASSERT_EQ(std::fmod(podAt().x, 32.f), 0.f) << "move " << move;
+            ASSERT_EQ(std::fmod(podAt().y, 32.f), 0.f) << "move " << move;
+        }
+        EXPECT_GE(podAt().y, startY + 6 * 32);
+    }
+}
+
 TEST_F(SwipeTest, ASwipeDuringAMoveIsQueuedAndOnlyTheLatestIsKept) {
     startQuietRound();
     swipeTo(kUp);

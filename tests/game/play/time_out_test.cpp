@@ -18,14 +18,11 @@
 #include "play/MainGame.h"
 #include "play/PlayUI.h"
 #include "ship/Pod.h"
+#include "street_helpers.h"
 
 namespace {
 
-std::string rowKey(int y) {
-    char text[64];
-    std::snprintf(text, sizeof text, "{{%f},{%f}}", 0.0, double(y));
-    return text;
-}
+using street_test::rowKey;
 
 // A round-1 play scene whose drill checks the test makes itself, one at a time.
 class TimeOutTest : public eng::test::EngineTest {

@@ -14,6 +14,7 @@
 #include "online/ServerSettings.h"
 #include "play/MainGame.h"
 #include "screen_fixture.h"
+#include "screens/BackAsteroid.h"
 #include "screens/OptionSetting.h"
 #include "screens/SpaceStation.h"
 #include "screens/StartMenu.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "figures.h"
+#include "report.h"
 #include "run_result.h"
 
 namespace balance {
@@ -225,5 +226,42 @@ TEST(Aggregate, SummaryQuantilesInterpolate) {
     EXPECT_EQ(summarize({}).count, 0);
 }
 
+
+// The report's words: runs are counted as runs, the rounds as a range, one is not "1 runs",
+// and an interrupted report says how much of it there is.
+TEST(ReportText, CountsRunsAndNamesTheRoundsAsARange) {
+    std::vector<RunResult> runs = {
+        readRun({1, 1, false, 1}, exited(clearedLine(1, 1, 1, 600) + "\n")),
+        readRun({1, 2, false, 1}, exited(botLine(1, 2, 1, false, 900, 3, 0, "[]", kDrillDeath))),
+    };
+    Figures f = aggregate(runs);
+    const struct {
+        ReportSettings settings;
+        std::vector<std::string> headlineParts, htmlParts;
+    } cases[] = {
+        {{"2", 1, {1}, 1, 1, 9.5, 0},
+         {"stage (mode 1): 50.0 % of 2 runs cleared its round", "0 of 2 runs failed"},
+         {"rounds 1&ndash;2: 1 run each", "2 runs (0 failed) on 1 process in"}},
+        {{"5-9", 3, {1}, 1, 4, 9.5, 30},
+         {"partial: 2 of 30 runs (the report was interrupted)"},
+         {"rounds 5&ndash;9: 3 runs each", "on 4 processes", "Partial report"}},
+        {{"4-4", 1, {1}, 1, 1, 1, 0}, {}, {"round 4: 1 run each"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings.rounds);
+        std::vector<std::string> lines = headlines(c.settings, f);
+        std::string all;
+        for (const std::string& line : lines) all += line + "\n";
+        for (const std::string& part : c.headlineParts)
+            EXPECT_NE(all.find(part), std::string::npos) << part << " in\n" << all;
+        if (!c.settings.plannedRuns) {
+            EXPECT_EQ(all.find("partial"), std::string::npos);
+        }
+        std::string html = indexHtml(c.settings, f, {});
+        for (const std::string& part : c.htmlParts)
+            EXPECT_NE(html.find(part), std::string::npos) << part;
+        EXPECT_TRUE(replaceableIndex("/no/such/index.html"));
+    }
+}
 }  // namespace
 }  // namespace balance

@@ -46,6 +46,28 @@ TEST(SvgPlot, BarChartHasABarPerCategoryAndSeries) {
         EXPECT_TRUE(hasText(f, label)) << label;
 }
 
+// Two modes both at 100 %: the line drawn last must not hide the first.
+TEST(SvgPlot, ASeriesOnTopOfAnotherLeavesItShowing) {
+    std::vector<LineSeries> series = {{"stage", {{1, 100}, {2, 100}}},
+                                      {"unlimited", {{1, 100}, {2, 100}}}};
+    std::string svg = lineChartSvg({"Clear rate", "round", "cleared (%)", 100}, series);
+    size_t first = svg.find("stroke-width=\"4\""), second = svg.find("stroke-width=\"2\"");
+    ASSERT_NE(first, std::string::npos) << svg;
+    ASSERT_NE(second, std::string::npos) << svg;
+    EXPECT_LT(first, second) << "the wider line underneath";
+    EXPECT_NE(svg.find("stroke-dasharray", second), std::string::npos);
+}
+
+// Counts (deaths, runs) step by whole numbers, however few there are.
+TEST(SvgPlot, CountsGetWholeTicks) {
+    SvgFacts f = readSvg(barChartSvg({"Deaths", "cause", "deaths", 0}, {"trap", "drill"},
+                                     {{"mode 1", {1, 0}}}));
+    ASSERT_TRUE(f.wellFormed) << f.error;
+    EXPECT_TRUE(hasText(f, "1"));
+    EXPECT_FALSE(hasText(f, "0.2"));
+    EXPECT_FALSE(hasText(f, "0.5"));
+}
+
 TEST(SvgPlot, EmptyDataStillDrawsAxes) {
     SvgFacts line = readSvg(lineChartSvg({"t", "x", "y", 0}, {}));
     SvgFacts bars = readSvg(barChartSvg({"t", "x", "y", 0}, {}, {{"none", {}}}));

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Application.h"
+#include "GameApplication.h"
 #include "app/DBClass.h"
-#include "app/GameApplication.h"
 #include "engine/director.h"
 #include "engine/jni_support.h"
 #include "engine/keypad.h"

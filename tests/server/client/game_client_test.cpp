@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "GameApplication.h"
 #include "app/DBClass.h"
-#include "app/GameApplication.h"
 #include "engine_fixture.h"
 #include "online/BVScore.h"
 #include "online/JNIBridge.h"

@@ -4,16 +4,21 @@
 #include <algorithm>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
+#include "GameApplication.h"
 #include "app/DBClass.h"
-#include "app/GameApplication.h"
+#include "engine/bitmap_font.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/sprite.h"
+#include "engine/store.h"
 #include "engine_fixture.h"
 #include "loopback_http_server.h"
 #include "online/JNIBridge.h"
 #include "online/URLDelegator.h"
+#include "page_panel.h"
 
 using namespace std::chrono_literals;
 using desktop::ActivityOverlay;
@@ -107,12 +112,12 @@ TEST_F(DesktopActivityTest, AWebViewIsAPanelWithThePageText) {
     ASSERT_NE(overlay().webView(), nullptr);
     EXPECT_EQ(overlay().webView()->position(), eng::Vec2(12, 45));
     EXPECT_EQ(overlay().webView()->contentSize(), eng::Size(170, 225));
-    EXPECT_EQ(overlay().webViewText()->string(), "Loading...");
+    EXPECT_EQ(overlay().webViewText(), "Loading...");
 
     stepUntilAnswered();
     // The panel shows the page; the game gets the answer its meta element carries.
     EXPECT_EQ(receiver->answers, std::vector<std::string>{"myRank=4"});
-    EXPECT_EQ(overlay().webViewText()->string(), "Your rank: 4");
+    EXPECT_EQ(overlay().webViewText(), "Your rank: 4");
     EXPECT_EQ(overlay().root()->parent(), director().runningScene());
     // The lobby is not in its web-view state, so the answer's visibility refresh hid it.
     EXPECT_FALSE(overlay().webView()->isVisible());
@@ -129,7 +134,7 @@ TEST_F(DesktopActivityTest, AFailedPageSaysSoAndAnswersTheEmptyText) {
     bridge()->callJava_addWebView(server.baseUrl() + "gone", receiver.get(), &Receiver::receive);
     stepUntilAnswered();
     EXPECT_EQ(receiver->answers, std::vector<std::string>{""});
-    EXPECT_EQ(overlay().webViewText()->string(), "The page could not be loaded.");
+    EXPECT_EQ(overlay().webViewText(), "The page could not be loaded.");
     EXPECT_TRUE(overlay().webView()->isVisible());
 }
 
@@ -153,9 +158,14 @@ TEST_F(DesktopActivityTest, BannerCallsAreLoggedAndDrawNothingUnlessTheAdSlotIsA
         EXPECT_EQ(overlay().banner()->isVisible(), adSlot);
         bridge()->callJava_simple("hideAdmob");
         EXPECT_FALSE(overlay().banner()->isVisible());
+        bridge()->callJava_simple("refreshAD");
+        step();
+        EXPECT_EQ(overlay().notice()->isVisible(), adSlot) << "the refreshed advert's notice";
         EXPECT_EQ(logLines(), (std::vector<std::string>{
                                   "callJava_simple : showAdmob", "desktop activity: showAdmob",
-                                  "callJava_simple : hideAdmob", "desktop activity: hideAdmob"}));
+                                  "callJava_simple : hideAdmob", "desktop activity: hideAdmob",
+                                  "callJava_simple : refreshAD", "desktop activity: refreshAD"}));
+        step(ActivityOverlay::kNoticeFrames);
     }
 }
 
@@ -174,8 +184,8 @@ TEST_F(DesktopActivityTest, AVibrationShakesTheSceneAndPutsItBack) {
     EXPECT_FALSE(overlay().isShaking());
 }
 
-TEST_F(DesktopActivityTest, StorePagesAndTheAdvertLogAndShowANotice) {
-    for (const char* method : {"showMoreApps", "showReview", "refreshAD"}) {
+TEST_F(DesktopActivityTest, StorePagesLogAndShowANotice) {
+    for (const char* method : {"showMoreApps", "showReview"}) {
         SCOPED_TRACE(method);
         eng::log::clear();
         bridge()->callJava_simple(method);
@@ -187,6 +197,125 @@ TEST_F(DesktopActivityTest, StorePagesAndTheAdvertLogAndShowANotice) {
         EXPECT_FALSE(overlay().notice()->string().empty());
         step(ActivityOverlay::kNoticeFrames);
         EXPECT_FALSE(overlay().notice()->isVisible());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A layer that notes every touch that reaches it, before the game's own delegates.
+class TapCounter : public eng::Layer {
+  public:
+    TapCounter() { setTouchEnabled(true); }
+    void registerWithTouchDispatcher() override {
+        eng::Director::instance().touchDispatcher().addTargetedDelegate(this, -1000, true);
+    }
+    bool touchBegan(eng::Touch*) override { return ++taps, true; }
+    int taps = 0;
+};
+
+// A lost save is shown over the game until the player taps it away, and that tap is its alone.
+TEST_F(DesktopActivityTest, ALostSaveIsShownUntilTappedAway) {
+    auto counter = eng::make<TapCounter>();
+    scene()->addChild(counter.get());
+    // A plain file where the store's folder should be.
+    std::ofstream(tempDir() / "not-a-folder") << "x";
+    eng::KeyValueStore::instance().setPath(tempDir() / "not-a-folder" / "UserDefault.sqlite");
+    eng::KeyValueStore::instance().setInt("myCoin", 5);
+    eng::KeyValueStore::instance().flush();
+    step();
+    desktop::SaveNotice* notice = overlay().saveNotice();
+    ASSERT_TRUE(notice->isShowing());
+    EXPECT_NE(notice->text()->string().find("progress cannot be saved: cannot use "),
+              std::string::npos)
+        << notice->text()->string();
+    step(ActivityOverlay::kNoticeFrames * 3);
+    EXPECT_TRUE(notice->isShowing()) << "it waits for the player";
+
+    touchDown(0, 240, 200);  // elsewhere: the game's
+    touchUp(0, 240, 200);
+    EXPECT_EQ(counter->taps, 1);
+    EXPECT_TRUE(notice->isShowing());
+    touchDown(0, 240, 310);  // on the notice
+    touchUp(0, 240, 310);
+    EXPECT_EQ(counter->taps, 1);
+    EXPECT_FALSE(notice->isShowing());
+    eng::KeyValueStore::instance().setPath(storePath());
+}
+
+}  // namespace
+
+namespace {
+
+// The lobby's panel is narrow: the table's columns still line up, numbers on the right, flags
+// as pictures, the heading in the game's bitmap font, all inside the box.
+TEST_F(DesktopActivityTest, APageIsLaidOutAsAFormattedPanel) {
+    using desktop::PageBlock;
+    using desktop::PageCell;
+    using desktop::PageRow;
+    auto cell = [](std::string text, std::string picture = "", bool header = false,
+                   bool right = false) {
+        PageCell c;
+        c.text = std::move(text);
+        c.picture = std::move(picture);
+        c.header = header;
+        c.alignRight = right;
+        return c;
+    };
+    auto row = [&](std::string rank, std::string flag, std::string name, std::string score,
+                   bool marked = false) {
+        return PageRow{{cell(rank), cell("", flag), cell(name), cell(score, "", false, true)},
+                       marked};
+    };
+    std::vector<PageBlock> blocks = {
+        {PageBlock::Kind::Heading, "Unlimited ranking", {}},
+        {PageBlock::Kind::Paragraph, "Your rank: 2", {}},
+        {PageBlock::Kind::Table,
+         "",
+         {PageRow{{cell("#", "", true), cell("", "", true), cell("name", "", true),
+                   cell("score", "", true, true)},
+                  false},
+          row("1", "us.png", "Bob", "187755"), row("2", "jp.png", "Ann", "99", true),
+          row("3", "xx-none.png", "Zed", "7")}},
+    };
+    const eng::Size box{160, 215};
+    auto panel = desktop::PagePanel::create(blocks, box);
+    scene()->addChild(panel.get());
+    EXPECT_EQ(panel->text(),
+              "Unlimited ranking\nYour rank: 2\n# |  | name | score\n1 | us.png | Bob | 187755\n"
+              "2 | jp.png | Ann | 99\n3 | xx-none.png | Zed | 7");
+    const auto& children = panel->children();
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_NE(dynamic_cast<eng::BitmapFontLabel*>(children[0].get()), nullptr);
+    eng::Node* table = children[2].get();
+    // Every cell's box in the panel's coordinates.
+    auto boxOf = [&](eng::Node* n) {
+        eng::Rect r = n->boundingBox();
+        float s = table->scaleX();
+        return eng::Rect{table->position().x + r.origin.x * s, table->position().y + r.origin.y * s,
+                         r.size.width * s, r.size.height * s};
+    };
+    std::vector<eng::Node*> cells;
+    int pictures = 0;
+    for (const auto& child : table->children()) {
+        if (dynamic_cast<eng::ColorLayer*>(child.get())) continue;  // the own row's back
+        cells.push_back(child.get());
+        if (dynamic_cast<eng::Sprite*>(child.get())) ++pictures;
+    }
+    ASSERT_EQ(cells.size(), 16u);
+    EXPECT_EQ(pictures, 2) << "the flags the asset pack has; the other shows its text";
+    for (size_t r = 1; r < 4; ++r) {
+        EXPECT_NEAR(boxOf(cells[r * 4 + 2]).origin.x, boxOf(cells[2]).origin.x, 0.01) << r;
+        eng::Rect score = boxOf(cells[r * 4 + 3]), head = boxOf(cells[3]);
+        EXPECT_NEAR(score.origin.x + score.size.width, head.origin.x + head.size.width, 0.01)
+            << r;
+    }
+    for (eng::Node* cell : cells) {
+        eng::Rect b = boxOf(cell);
+        EXPECT_GE(b.origin.x, -0.01);
+        EXPECT_LE(b.origin.x + b.size.width, box.width + 0.01);
+        EXPECT_GE(b.origin.y, -0.01);
     }
 }
 

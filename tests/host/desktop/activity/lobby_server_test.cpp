@@ -37,10 +37,10 @@ TEST_F(LobbyServerTest, TheStageReportShowsThePlaceAndTheUnlimitedLobbyItsRankPa
     for (int frame = 0; frame < 400 && lobby->stationState != SpaceStation::kChoosing; ++frame)
         step();
     ASSERT_EQ(lobby->stationState, SpaceStation::kChoosing);
-    ASSERT_NE(activity->overlay().webViewText(), nullptr);
-    EXPECT_NE(activity->overlay().webViewText()->string().find("Unlimited ranking"),
+    ASSERT_NE(activity->overlay().webViewPage(), nullptr);
+    EXPECT_NE(activity->overlay().webViewText().find("Unlimited ranking"),
               std::string::npos)
-        << activity->overlay().webViewText()->string();
+        << activity->overlay().webViewText();
 }
 
 }  // namespace

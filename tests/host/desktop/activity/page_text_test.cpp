@@ -54,3 +54,46 @@ TEST(PageTextTest, APageAnswersWithItsAnswerMeta) {
         EXPECT_EQ(pageAnswer(page), answer);
     }
 }
+
+// A rank page as the score server writes it, read into what the panel lays out.
+constexpr const char* kRankPage =
+    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Rank</title>"
+    "<style>td{color:red}</style></head>\n<body>\n<h1>Unlimited ranking</h1>\n"
+    "<p class=\"rank\">Your rank: 2</p>\n<p class=\"medals\"><span>gold 1</span><span>silver "
+    "0</span></p>\n<table>\n<tr><th>#</th><th></th><th>name</th><th class=\"score\">score</th>"
+    "<th class=\"score\">round</th></tr>\n<tr><td>1</td><td class=\"flag\"><img "
+    "src=\"flags/us.png\" alt=\"us\"></td><td>Bob &amp; co</td><td class=\"score\">187755</td>"
+    "<td class=\"score\">31</td></tr>\n<tr class=\"self\"><td>2</td><td class=\"flag\"><img "
+    "src=\"../../etc/passwd\" alt=\"jp\"></td><td>Ann</td><td class=\"score\">99</td><td "
+    "class=\"score\">4</td></tr>\n<tr><td colspan=\"5\">more</td></tr>\n</table>\nthe end\n"
+    "</body></html>\n";
+
+TEST(PageTextTest, APageIsReadIntoHeadingsParagraphsAndTables) {
+    using desktop::PageBlock;
+    std::vector<PageBlock> blocks = desktop::pageBlocks(kRankPage);
+    ASSERT_EQ(blocks.size(), 5u);
+    EXPECT_EQ(blocks[0].kind, PageBlock::Kind::Heading);
+    EXPECT_EQ(blocks[0].text, "Unlimited ranking");
+    EXPECT_EQ(blocks[1].text, "Your rank: 2");
+    EXPECT_EQ(blocks[2].text, "gold 1 silver 0");
+    ASSERT_EQ(blocks[3].kind, PageBlock::Kind::Table);
+    const auto& rows = blocks[3].rows;
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_TRUE(rows[0].cells[2].header);
+    EXPECT_TRUE(rows[0].cells[3].alignRight);
+    EXPECT_EQ(rows[1].cells[1].picture, "us.png");
+    EXPECT_EQ(rows[1].cells[2].text, "Bob & co");
+    EXPECT_FALSE(rows[1].marked);
+    EXPECT_TRUE(rows[2].marked);
+    // An address that is no plain picture name shows its alternative text instead.
+    EXPECT_EQ(rows[2].cells[1].picture, "");
+    EXPECT_EQ(rows[2].cells[1].text, "jp");
+    EXPECT_EQ(rows[3].cells[0].span, 5);
+    EXPECT_EQ(blocks[4].kind, PageBlock::Kind::Paragraph);
+    EXPECT_EQ(blocks[4].text, "the end");
+
+    // Plain text: a paragraph a line.
+    blocks = desktop::pageBlocks("myRank=3\nallUser=10");
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[1].text, "allUser=10");
+}

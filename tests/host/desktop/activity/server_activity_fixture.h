@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "GameApplication.h"
 #include "app/DBClass.h"
-#include "app/GameApplication.h"
 #include "desktop_activity.h"
 #include "engine_fixture.h"
 #include "online/JNIBridge.h"

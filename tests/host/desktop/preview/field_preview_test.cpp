@@ -10,6 +10,7 @@
 #include "field/BackIMGs.h"
 #include "field/StreetParent.h"
 #include "field/TimeLimit.h"
+#include "ship/Pod.h"
 
 namespace desktop {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/GameApplication.h"
+#include "GameApplication.h"
 
 #include <gtest/gtest.h>
 
