@@ -19,9 +19,6 @@ import points as mutation_points
 
 ROOT = Path(__file__).resolve().parents[2]
 DEFAULT_FOLDERS = ["Classes/", "engine/src/"]
-# The options of the normal tree in scripts/test.sh; benchmarks hold no tests.
-BUILD_OPTIONS = ["-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DTP_WERROR=ON",
-                 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG", "-DTP_BENCH=OFF"]
 
 
 def parse_args():
@@ -109,6 +106,15 @@ def sync_tree(tree):
             path.rmdir()
 
 
+def build_options():
+    """The normal tree's options (scripts/trees.sh), without the benchmarks: they hold no tests."""
+    script = 'source scripts/trees.sh; tree_options build; printf "%s\\0" "${tree_opts[@]}"'
+    listed = subprocess.run(["bash", "-c", script], cwd=ROOT,
+                            env={**os.environ, "root": str(ROOT)},
+                            check=True, capture_output=True, text=True).stdout
+    return ["-DCMAKE_BUILD_TYPE=RelWithDebInfo", *listed.split("\0")[:-1], "-DTP_BENCH=OFF"]
+
+
 def tree_description():
     head = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=ROOT,
                           capture_output=True, text=True).stdout.strip()
@@ -130,7 +136,7 @@ class Scratch:
             return True
         generator = ["-G", "Ninja"] if shutil.which("ninja") else []
         command = ["cmake", "-S", str(self.tree), "-B", str(self.build), *generator,
-                   *BUILD_OPTIONS]
+                   *build_options()]
         return self.run_logged(command, self.logs / "configure.log") == 0
 
     def compile(self, log):

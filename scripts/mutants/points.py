@@ -32,7 +32,8 @@ class Point:
         lines = text.split("\n")
         old = lines[self.line - 1]
         assert old[self.column:self.column + len(self.before)] == self.before
-        lines[self.line - 1] = old[:self.column] + self.after + old[self.column + len(self.before):]
+        end = self.column + len(self.before)
+        lines[self.line - 1] = old[:self.column] + self.after + old[end:]
         return "\n".join(lines)
 
 
