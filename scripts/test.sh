@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the normal and the sanitizer trees and runs every test in both, then
-# runs each fuzz target briefly.
+# Sets up the machine, builds the normal and the sanitizer trees and runs every test in both,
+# builds the web version and runs its browser tests, then runs each fuzz target briefly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -16,6 +16,16 @@ for dir in build build-asan; do
     echo "== $dir tests"
     env "${sanitizer_env[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
 done
+
+# The web version, built with emscripten beside the normal tree (whose asset pack, runner and
+# server it uses), and its tests in headless Chromium.
+echo "== web build (build-web)"
+if scripts/web.sh --build; then
+    echo "== web tests"
+    node --test tests/web/ || status=1
+else
+    status=1
+fi
 
 # Every speed measure very briefly, so the report and the programs' measuring hooks keep working.
 echo "== benchmark report smoke (build)"

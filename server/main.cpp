@@ -1,10 +1,27 @@
 // tumbleport-server: the score server the game's online features talk to; see --help.
+#include <sys/resource.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
 #include "score_server.h"
+#include "project_version.h"
 #include "server_options.h"
+
+namespace {
+
+// Many client connections each hold a descriptor: the soft limit goes up to the hard one.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     tpserver::ParsedServerOptions parsed =
@@ -13,11 +30,17 @@ int main(int argc, char** argv) {
         std::cout << tpserver::serverUsage();
         return 0;
     }
+    if (parsed.version) {
+        std::cout << "tumbleport-server " TP_VERSION_TEXT "\n";
+        return 0;
+    }
+    if (parsed.error.empty()) tpserver::resolveKey(parsed, std::getenv("TUMBLEPORT_CIPHER_KEY"));
     if (!parsed.error.empty()) {
         std::cerr << "tumbleport-server: " << parsed.error << "\n" << tpserver::serverUsage();
         return 2;
     }
-    // SIGINT and SIGTERM go to one waiting thread, which stops the listener; the server's own
+    raiseDescriptorLimit();
+    // SIGINT and SIGTERM go to one waiting thread, which stops the server; the server's own
     // threads inherit the blocked mask.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -35,13 +58,15 @@ int main(int argc, char** argv) {
               << server->port() << " ("
               << (parsed.config.postgres.empty() ? "SQLite " + parsed.config.databasePath
                                                  : std::string("PostgreSQL"))
-              << ")\n";
+              << (parsed.config.webDir.empty() ? "" : ", web site " + parsed.config.webDir)
+              << ")" << std::endl;
     std::thread([&server, stopSignals] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
         server->stop();
     }).detach();
     server->serve();
+    server.reset();
     std::cerr << "tumbleport-server: stopped\n";
     return 0;
 }

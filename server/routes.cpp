@@ -1,12 +1,13 @@
 #include "routes.h"
 
-#include <httplib.h>
-
+#include <algorithm>
 #include <charconv>
 
 #include "engine/files.h"
+#include "http/static_site.h"
 #include "protocol/answers.h"
 #include "protocol/request_query.h"
+#include "screens/CountryCodes.h"
 
 namespace tpserver {
 namespace {
@@ -19,77 +20,94 @@ const char* const kText = "text/plain; charset=utf-8";
 const char* const kHtml = "text/html; charset=utf-8";
 const char* const kJson = "application/json";
 
-void refuse(httplib::Response& res, int status) {
-    res.status = status;
-    res.body.clear();
-}
 
 // The deciphered query of a game request; answers 400 when there is none.
-std::optional<RequestQuery> gameQuery(const httplib::Request& req, httplib::Response& res,
+std::optional<RequestQuery> gameQuery(const HttpRequest& req, HttpResponse& res,
                                       const std::string& key,
                                       const std::vector<std::string>& fields) {
     std::optional<std::string> cmd = rawCommand(req.target);
     std::optional<RequestQuery> query =
         cmd ? decodeCommand(*cmd, key, fields) : std::optional<RequestQuery>();
-    if (!query) refuse(res, 400);
+    if (!query) res.refuse(400);
     return query;
 }
 
 // Whether every named field of `query` is a number; answers 400 when one is not.
-bool numbers(const RequestQuery& query, httplib::Response& res,
+bool numbers(const RequestQuery& query, HttpResponse& res,
              std::initializer_list<const char*> names) {
     for (const char* name : names) {
         if (!query.number(name)) {
-            refuse(res, 400);
+            res.refuse(400);
             return false;
         }
     }
     return true;
 }
 
-template <class T>
-bool stored(const Stored<T>& result, httplib::Response& res) {
-    if (!result.ok()) refuse(res, 503);
-    return result.ok();
+// What the storage keeps of a country: a flag code, or nothing.
+std::string storedFlag(const std::string& flag) {
+    return isFlagCode(flag) ? flag : std::string();
+}
+
+bool isCountryCode(std::string_view code) {
+    const auto& codes = countryCodeList();
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
 }  // namespace
 
-void Routes::install(httplib::Server& server) {
-    auto route = [this](void (Routes::*handler)(const httplib::Request&, httplib::Response&)) {
-        return [this, handler](const httplib::Request& req, httplib::Response& res) {
-            (this->*handler)(req, res);
-        };
+const Routes::Route* Routes::find(std::string_view path) const {
+    static const Route table[] = {
+        {"/android_join.php", true, true, &Routes::join},
+        {"/android_getID.php", true, true, &Routes::getID},
+        {"/android_communication.php", true, true, &Routes::communication},
+        {"/android_startView.php", true, true, &Routes::startView},
+        {"/android_rankView.php", true, true, &Routes::rankView},
+        {"/api/ranking", false, true, &Routes::apiRanking},
+        {"/api/unlimited", false, true, &Routes::apiUnlimited},
+        {"/healthz", false, true, &Routes::healthz},
+        {"/metrics", false, false, &Routes::metrics},
     };
-    server.Get("/android_join.php", route(&Routes::join));
-    server.Get("/android_getID.php", route(&Routes::getID));
-    server.Get("/android_communication.php", route(&Routes::communication));
-    server.Get("/android_startView.php", route(&Routes::startView));
-    server.Get("/android_rankView.php", route(&Routes::rankView));
-    server.Get("/api/ranking", route(&Routes::apiRanking));
-    server.Get("/api/unlimited", route(&Routes::apiUnlimited));
-    server.Get(R"(/flags/([a-z]{1,16})\.png)", route(&Routes::flag));
+    for (const Route& route : table) {
+        if (path == route.name) return &route;
+    }
+    static const Route flags = {"/flags/", false, false, &Routes::flag};
+    if (path.starts_with(flags.name)) return &flags;
+    // With a web site, "/" is its index page.
+    static const Route root = {"/", false, false, &Routes::home};
+    if (path == "/" && webDir_.empty()) return &root;
+    return nullptr;
 }
 
-void Routes::join(const httplib::Request& req, httplib::Response& res) {
+template <class T>
+bool Routes::stored(const Stored<T>& result, HttpResponse& res) {
+    if (result.ok()) return true;
+    metrics_.storageError();
+    res.refuse(503);
+    return false;
+}
+
+void Routes::join(const HttpRequest& req, HttpResponse& res) {
     auto query = gameQuery(req, res, key_, {"nick", "flag"});
     if (!query) return;
     // A nickname the server would refuse is not kept; getID then reports it.
     const std::string& nick = query->text("nick");
-    auto member = storage_.join(nicknameProblem(nick) ? std::string() : nick, query->text("flag"));
-    if (stored(member, res)) res.set_content(std::to_string(member.value), kText);
+    auto member =
+        storage_.join(nicknameProblem(nick) ? std::string() : nick, storedFlag(query->text("flag")));
+    if (stored(member, res)) res.content(std::to_string(member.value), kText);
 }
 
-void Routes::getID(const httplib::Request& req, httplib::Response& res) {
+void Routes::getID(const HttpRequest& req, HttpResponse& res) {
     auto query = gameQuery(req, res, key_, {"memberNo", "nick", "flag"});
     if (!query || !numbers(*query, res, {"memberNo"})) return;
     int32_t member = *query->number("memberNo");
     const std::string& nick = query->text("nick");
-    auto answer = [&](int64_t code) { res.set_content(std::to_string(code), kText); };
+    auto answer = [&](int64_t code) { res.content(std::to_string(code), kText); };
     if (member <= 0) return answer(int(IdCode::unknownMember));
     if (auto problem = nicknameProblem(nick)) return answer(int(*problem));
-    auto outcome = storage_.setIdentity(member, nick, query->text("flag"));
+    auto outcome = storage_.setIdentity(member, nick, storedFlag(query->text("flag")));
     if (!outcome.ok()) {
+        metrics_.storageError();
         return answer(int(outcome.status == StoreStatus::busy ? IdCode::cannotAnswer
                                                               : IdCode::storageFailure));
     }
@@ -103,21 +121,21 @@ void Routes::getID(const httplib::Request& req, httplib::Response& res) {
     }
 }
 
-void Routes::communication(const httplib::Request& req, httplib::Response& res) {
+void Routes::communication(const HttpRequest& req, HttpResponse& res) {
     auto query = gameQuery(req, res, key_, {"score", "state", "memberID", "stage", "update"});
     if (!query || !numbers(*query, res, {"score", "state", "memberID", "stage"})) return;
     const std::string& update = query->text("update");
     int32_t stage = *query->number("stage");
-    if ((update != "YES" && update != "NO") || stage < 1) return refuse(res, 400);
+    if ((update != "YES" && update != "NO") || stage < 1) return res.refuse(400);
     auto place = storage_.arrive(*query->number("memberID"), stage, *query->number("state"));
     if (!stored(place, res)) return;
-    if (place.value) return res.set_content(communicationAnswer(*place.value), kText);
+    if (place.value) return res.content(communicationAnswer(*place.value), kText);
     // An unknown member has no place; the counts still go back.
     auto counts = storage_.stationCounts(stage);
-    if (stored(counts, res)) res.set_content(communicationAnswer(counts.value), kText);
+    if (stored(counts, res)) res.content(communicationAnswer(counts.value), kText);
 }
 
-void Routes::startView(const httplib::Request& req, httplib::Response& res) {
+void Routes::startView(const HttpRequest& req, HttpResponse& res) {
     auto query = gameQuery(req, res, key_, {"memberNo", "country"});
     if (!query || !numbers(*query, res, {"memberNo"})) return;
     int32_t id = *query->number("memberNo");
@@ -125,14 +143,14 @@ void Routes::startView(const httplib::Request& req, httplib::Response& res) {
     auto rank = storage_.unlimitedRank(id);
     auto top = storage_.unlimitedTop(kTopRows);
     if (stored(member, res) && stored(rank, res) && stored(top, res))
-        res.set_content(startPage(member.value, rank.value, top.value), kHtml);
+        res.content(startPage(member.value, rank.value, top.value), kHtml);
 }
 
-void Routes::rankView(const httplib::Request& req, httplib::Response& res) {
+void Routes::rankView(const HttpRequest& req, HttpResponse& res) {
     auto query = gameQuery(req, res, key_, {"no", "country", "score", "state", "xmode", "mode"});
     if (!query || !numbers(*query, res, {"no", "score", "state"})) return;
     const std::string& xmode = query->text("xmode");
-    if (xmode != "round" && xmode != "gameover" && xmode != "view") return refuse(res, 400);
+    if (xmode != "round" && xmode != "gameover" && xmode != "view") return res.refuse(400);
     int32_t id = *query->number("no"), score = *query->number("score");
     int64_t myRank = 0;
     if (xmode != "view" && score >= 0) {
@@ -145,32 +163,59 @@ void Routes::rankView(const httplib::Request& req, httplib::Response& res) {
         myRank = rank.value;
     }
     auto rows = storage_.unlimitedAround(id, kRowsAround);
-    if (stored(rows, res)) res.set_content(rankPage(id, myRank, rows.value), kHtml);
+    if (stored(rows, res)) res.content(rankPage(id, myRank, rows.value), kHtml);
 }
 
-void Routes::apiRanking(const httplib::Request& req, httplib::Response& res) {
-    const std::string text = req.get_param_value("station");
+void Routes::apiRanking(const HttpRequest& req, HttpResponse& res) {
+    const std::string text = rawField(req.target, "station").value_or("");
     int32_t station = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), station);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return refuse(res, 400);
+        return res.refuse(400);
     auto counts = storage_.stationCounts(station);
     auto rows = storage_.stationTop(station, kApiRows);
     if (stored(counts, res) && stored(rows, res))
-        res.set_content(stationJson(station, counts.value, rows.value), kJson);
+        res.content(stationJson(station, counts.value, rows.value), kJson);
 }
 
-void Routes::apiUnlimited(const httplib::Request&, httplib::Response& res) {
+void Routes::apiUnlimited(const HttpRequest&, HttpResponse& res) {
     auto rows = storage_.unlimitedTop(kApiRows);
-    if (stored(rows, res)) res.set_content(unlimitedJson(rows.value), kJson);
+    if (stored(rows, res)) res.content(unlimitedJson(rows.value), kJson);
 }
 
-void Routes::flag(const httplib::Request& req, httplib::Response& res) {
-    // The pattern admits lower-case letters only, so the name stays inside the asset pack.
-    auto bytes = eng::files::readFile(req.matches[1].str() + ".png");
-    if (!bytes) return refuse(res, 404);
-    res.set_header("Cache-Control", "max-age=86400");
-    res.set_content(std::string(bytes->begin(), bytes->end()), "image/png");
+void Routes::flag(const HttpRequest& req, HttpResponse& res) {
+    // Only the pictures of the countries a player may choose: the name never reaches the file
+    // lookup unless it is one of them.
+    std::string_view name = std::string_view(req.path).substr(std::string_view("/flags/").size());
+    if (!name.ends_with(".png") || !isCountryCode(name.substr(0, name.size() - 4)))
+        return res.refuse(404);
+    auto bytes = eng::files::readFile(std::string(name));
+    if (!bytes) return res.refuse(404);
+    res.header("Cache-Control", "max-age=86400");
+    res.content(std::string(bytes->begin(), bytes->end()), "image/png");
+}
+
+void Routes::healthz(const HttpRequest&, HttpResponse& res) {
+    StoreStatus status = storage_.ping();
+    if (status != StoreStatus::ok) {
+        metrics_.storageError();
+        res.status = 503;
+        return res.content("storage does not answer\n", kText);
+    }
+    res.content("ok\n", kText);
+}
+
+void Routes::metrics(const HttpRequest&, HttpResponse& res) {
+    res.content(metrics_.text(droppedLogLines ? droppedLogLines() : 0),
+                "text/plain; version=0.0.4; charset=utf-8");
+}
+
+void Routes::home(const HttpRequest&, HttpResponse& res) {
+    res.content(homePage(), kHtml);
+}
+
+void Routes::file(const HttpRequest& req, HttpResponse& res) {
+    if (webDir_.empty() || !serveSiteFile(webDir_, req, res)) res.refuse(404);
 }
 
 }  // namespace tpserver

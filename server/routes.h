@@ -1,37 +1,64 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "http/http_types.h"
+#include "http/metrics.h"
 #include "storage/storage.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace tpserver {
 
-// The server's paths, one function each: the five the game requests, the JSON views for tools
-// and the flag pictures the pages show. A request whose command does not decode, decipher or
-// parse gets 400 with an empty body; a storage fault that leaves nothing to answer gets 503.
+// The server's paths, one function each: the five the game requests, the JSON views for tools,
+// the flag pictures the pages show, the operators' health and metrics, and the web site when
+// one is served. A request whose command does not decode, decipher or parse gets 400 with an
+// empty body; a storage fault that leaves nothing to answer gets 503.
 class Routes {
   public:
-    Routes(Storage& storage, std::string key) : storage_(storage), key_(std::move(key)) {}
-    void install(httplib::Server& server);
+    struct Route {
+        const char* name;   // for the metrics
+        bool game;          // a path the game requests: GET only
+        bool needsStorage;  // runs on a storage worker, never on a connection thread
+        void (Routes::*handler)(const HttpRequest&, HttpResponse&);
+    };
+
+    // `webDir`: the folder of the web site served besides the paths; empty for none.
+    Routes(Storage& storage, std::string key, Metrics& metrics, std::string webDir)
+        : storage_(storage), key_(std::move(key)), metrics_(metrics), webDir_(std::move(webDir)) {}
+
+    // The route of `path`; nothing for any other path (a file of the web site, or unknown).
+    const Route* find(std::string_view path) const;
+    void answer(const Route& route, const HttpRequest& req, HttpResponse& res) {
+        (this->*route.handler)(req, res);
+    }
+    // A file of the web site, or 404.
+    void file(const HttpRequest& req, HttpResponse& res);
 
   private:
-    void join(const httplib::Request& req, httplib::Response& res);
-    void getID(const httplib::Request& req, httplib::Response& res);
-    void communication(const httplib::Request& req, httplib::Response& res);
-    void startView(const httplib::Request& req, httplib::Response& res);
-    void rankView(const httplib::Request& req, httplib::Response& res);
-    void apiRanking(const httplib::Request& req, httplib::Response& res);
-    void apiUnlimited(const httplib::Request& req, httplib::Response& res);
-    void flag(const httplib::Request& req, httplib::Response& res);
+    void join(const HttpRequest& req, HttpResponse& res);
+    void getID(const HttpRequest& req, HttpResponse& res);
+    void communication(const HttpRequest& req, HttpResponse& res);
+    void startView(const HttpRequest& req, HttpResponse& res);
+    void rankView(const HttpRequest& req, HttpResponse& res);
+    void apiRanking(const HttpRequest& req, HttpResponse& res);
+    void apiUnlimited(const HttpRequest& req, HttpResponse& res);
+    void flag(const HttpRequest& req, HttpResponse& res);
+    void healthz(const HttpRequest& req, HttpResponse& res);
+    void metrics(const HttpRequest& req, HttpResponse& res);
+    void home(const HttpRequest& req, HttpResponse& res);
+
+    // Whether a storage call succeeded; answers 503 and counts the fault when it did not.
+    template <class T>
+    bool stored(const Stored<T>& result, HttpResponse& res);
 
     Storage& storage_;
     std::string key_;
+    Metrics& metrics_;
+    std::string webDir_;
+
+  public:
+    // Set by the front end: the log lines dropped so far, for the metrics.
+    std::function<uint64_t()> droppedLogLines;
 };
 
 }  // namespace tpserver

@@ -1,7 +1,9 @@
 // The score server under load: tumbleport-server on loopback with 10,000 members, driven by wrk
-// with communication requests, on SQLite and on PostgreSQL (requests per second and p99), and
-// the rank query of the unlimited ranking at 10,000 and 1,000,000 members. Prints a report;
-// see --help. Every server it talks to is one it starts itself on 127.0.0.1.
+// with communication requests, on SQLite, on PostgreSQL and through nginx in front of three
+// servers on PostgreSQL (requests per second and p99); fresh requests while 2,000 slow clients
+// hold connections open (p99); and the rank query of the unlimited ranking at 10,000 and
+// 1,000,000 members. Prints a report; see --help. Every server it talks to is one it starts
+// itself on loopback.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <libpq-fe.h>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +29,8 @@
 #include <unordered_map>
 
 #include "command_output.h"
+#include "nginx_instance.h"
+#include "raw_connection.h"
 #include "postgres_instance.h"
 #include "protocol/request_query.h"
 #include "storage/score_tree.h"
@@ -363,6 +368,23 @@ void benchPostgres(const Settings& s, const std::string& dir) {
         readServerTimes(dir + "/postgres-server.log", r);
         report("PostgreSQL", s, r);
     }
+    {
+        std::vector<std::unique_ptr<ServerProcess>> servers;
+        std::vector<int> ports;
+        for (int i = 0; i < 3; ++i) {
+            servers.push_back(std::make_unique<ServerProcess>(
+                // Behind nginx every client is nginx.
+                std::vector<std::string>{"--postgres", conninfo, "--peer-limit", "0"},
+                dir + "/nginx-server" + std::to_string(i) + ".log"));
+            if (!servers.back()->running())
+                return void(std::printf("nginx: a server did not start\n"));
+            ports.push_back(servers.back()->port());
+        }
+        tptest::NginxInstance nginx(ports);
+        if (!nginx.port()) return void(std::printf("nginx: %s\n", nginx.problem().c_str()));
+        LoadResult r = runWrk(s, nginx.port(), writeScript(dir, members));
+        report("nginx", s, r);
+    }
     for (int n : {10000, s.rankMembers}) {
         std::string info = pg.freshDatabase();
         tpserver::openPostgresStorage(info, &error);  // the schema
@@ -371,6 +393,51 @@ void benchPostgres(const Settings& s, const std::string& dir) {
         auto storage = tpserver::openPostgresStorage(info, &error);
         measureRank("PostgreSQL", *storage, n);
     }
+}
+
+// Fresh requests (each on a new connection) while 2,000 slow clients hold connections: half
+// idle, half sending their request head a byte a second, from 40 loopback addresses.
+void benchSlowClients(const std::string& dir) {
+    const int kSlow = 2000, kFresh = 500;
+    ServerProcess server({"--db", dir + "/slow.db"}, dir + "/slow-server.log");
+    if (!server.running()) return void(std::printf("slow clients: the server did not start\n"));
+    std::vector<std::unique_ptr<tptest::RawConnection>> slow;
+    for (int i = 0; i < kSlow; ++i) {
+        std::string from = "127.0.2." + std::to_string(i / 50 + 1);
+        slow.push_back(std::make_unique<tptest::RawConnection>(server.port(), from));
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        const std::string head = "GET /api/unlimited HTTP/1.1\r\nX-Slow: aaaaaaaaaaaaaaaaaaaa";
+        for (size_t k = 0; !done && k < head.size(); ++k) {
+            for (size_t i = 1; i < slow.size(); i += 2) slow[i]->send(head.substr(k, 1));
+            for (int t = 0; t < 10 && !done; ++t)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::vector<double> millis;
+    int failed = 0;
+    auto end = Clock::now() + std::chrono::seconds(4);  // before the idle ones time out
+    while (int(millis.size()) + failed < kFresh && Clock::now() < end) {
+        auto begin = Clock::now();
+        tptest::RawConnection fresh(server.port());
+        fresh.send("GET /api/unlimited HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        std::string answer = fresh.receive(std::chrono::seconds(2));
+        if (answer.rfind("HTTP/1.1 200", 0) == 0) {
+            millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        } else {
+            ++failed;
+        }
+    }
+    done = true;
+    trickle.join();
+    if (millis.empty()) return void(std::printf("slow clients: no fresh request was answered\n"));
+    std::sort(millis.begin(), millis.end());
+    std::printf(
+        "fresh requests, SQLite, %d slow connections open: p50 %.2f ms, p99 %.2f ms, %zu answered, "
+        "%d failed\n",
+        kSlow, millis[millis.size() / 2], millis[millis.size() * 99 / 100], millis.size(), failed);
+    std::fflush(stdout);
 }
 
 const char* kUsage =
@@ -404,6 +471,7 @@ int main(int argc, char** argv) {
     if (!mkdtemp(pattern)) return 1;
     std::string dir = pattern;
     benchSqlite(s, dir);
+    benchSlowClients(dir);
     if (s.postgres) {
         if (geteuid() == 0) fs::permissions(dir, fs::perms::all);  // PostgreSQL runs as nobody
         benchPostgres(s, dir);

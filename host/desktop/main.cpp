@@ -23,6 +23,7 @@
 #include "options.h"
 #include "preview/field_preview.h"
 #include "profile.h"
+#include "project_version.h"
 #include "session_recorder.h"
 
 namespace {
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
         desktop::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
         std::cout << desktop::usageText();
+        return 0;
+    }
+    if (parsed.version) {
+        std::cout << "tumbleport " TP_VERSION_TEXT "\n";
         return 0;
     }
     if (!parsed.error.empty()) {

@@ -81,6 +81,7 @@ const char* usageText() {
            "                      frame rate once a second (F3 shows them on screen)\n"
            "  --first-frame-clock once the first frame is shown, print the monotonic clock on\n"
            "                      standard error as \"first frame: clock=SECONDS\"\n"
+           "  --version           print the version and quit\n"
            "keys: F11 or Alt+Enter fullscreen, F3 render statistics, Escape back,\n"
            "      arrows/WASD/keypad swipe\n";
 }
@@ -96,6 +97,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             result.help = true;
+            return result;
+        }
+        if (arg == "--version") {
+            result.version = true;
             return result;
         }
         if (arg == "--mute") {

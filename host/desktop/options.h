@@ -35,6 +35,7 @@ struct ParsedOptions {
     std::string error;    // set when the command line is wrong
     std::string warning;  // set when an option's value was replaced by a fallback
     bool help = false;
+    bool version = false;
 };
 
 ParsedOptions parseOptions(const std::vector<std::string>& args);

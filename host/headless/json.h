@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "json_string.h"
+
 namespace headless {
 
-// A JSON string of `text`, always well-formed UTF-8: each byte of `text` that is not part of a
-// well-formed sequence is written as U+FFFD.
-std::string jsonString(std::string_view text);
+using tpjson::jsonString;
 std::string jsonNumber(double value);
 
 // Builds one JSON object, member by member, in the order they are added.

@@ -16,6 +16,7 @@
 #include "engine/startup_clock.h"
 #include "engine/store.h"
 #include "game_host.h"
+#include "project_version.h"
 #include "runner.h"
 #include "save_problems.h"
 #include "script.h"
@@ -58,6 +59,7 @@ void printHelp() {
                  "                   with a score server of its own on loopback\n"
                  "  --rounds K       with --bot: stop after K rounds have ended (default 20); an\n"
                  "                   unlimited run also stops at its game over\n"
+                 "  --version        print the version and quit\n"
                  "script commands, one a line ('#' starts a comment):\n"
                  "  frames N, down|move|up|cancel ID X Y, swipe X Y DX DY, wheel X Y DX DY, back,\n"
                  "  text STRING, type ESCAPED, erase, compose ESCAPED, answer TEXT, answer-empty,\n"
@@ -122,6 +124,10 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             printHelp();
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << kName << " " TP_VERSION_TEXT "\n";
             return 0;
         }
         if (arg == "--first-frame-clock") {

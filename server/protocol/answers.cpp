@@ -4,7 +4,11 @@
 #include <cctype>
 #include <cstdio>
 
+#include <utf8proc.h>
+
+#include "json_string.h"
 #include "online/AnswerParser.h"
+#include "storage/nickname_key.h"
 
 namespace tpserver {
 namespace {
@@ -13,13 +17,6 @@ namespace {
 const char* const kReservedNicknames[] = {"admin",  "administrator", "root",  "server",
                                           "system", "moderator",     "guest", "null"};
 constexpr size_t kMaxNicknameBytes = 64;
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return out;
-}
 
 // Well-formed UTF-8 without control characters.
 bool isPrintableUtf8(std::string_view text) {
@@ -44,6 +41,36 @@ bool isPrintableUtf8(std::string_view text) {
         i += length;
     }
     return true;
+}
+
+// A character that shows nothing or turns the text around it: format characters (bidirectional
+// controls, zero-width spaces and joiners), line and paragraph separators, and the other default
+// ignorables (fillers) except the variation selectors that pick an emoji's look.
+bool isInvisible(utf8proc_int32_t c) {
+    utf8proc_category_t category = utf8proc_category(c);
+    if (category == UTF8PROC_CATEGORY_CF || category == UTF8PROC_CATEGORY_ZL ||
+        category == UTF8PROC_CATEGORY_ZP)
+        return true;
+    bool variationSelector = (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+    return utf8proc_get_property(c)->ignorable && !variationSelector;
+}
+
+bool isBlank(utf8proc_int32_t c) {
+    return utf8proc_category(c) == UTF8PROC_CATEGORY_ZS;
+}
+
+// Whether a well-formed nickname shows as a visible name: not blank, nothing invisible in it.
+bool isVisibleName(const std::string& nick) {
+    bool visible = false;
+    auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(nick.data());
+    for (utf8proc_ssize_t i = 0; i < utf8proc_ssize_t(nick.size());) {
+        utf8proc_int32_t c = 0;
+        utf8proc_ssize_t length = utf8proc_iterate(bytes + i, utf8proc_ssize_t(nick.size()) - i, &c);
+        if (length <= 0 || isInvisible(c)) return false;
+        visible = visible || !isBlank(c);
+        i += length;
+    }
+    return visible;
 }
 
 std::string flagCell(const std::string& flag) {
@@ -94,8 +121,9 @@ std::string rankLine(int64_t myRank) {
 
 std::optional<IdCode> nicknameProblem(const std::string& nick) {
     if (nick.empty()) return IdCode::nickEmpty;
-    if (nick.size() > kMaxNicknameBytes || !isPrintableUtf8(nick)) return IdCode::nickRefused;
-    std::string folded = lower(nick);
+    if (nick.size() > kMaxNicknameBytes || !isPrintableUtf8(nick) || !isVisibleName(nick))
+        return IdCode::nickRefused;
+    std::string folded = nicknameKey(nick);
     for (const char* word : kReservedNicknames) {
         if (folded == word) return IdCode::nickRefused;
     }
@@ -133,21 +161,15 @@ std::string htmlEscape(std::string_view text) {
     return out;
 }
 
-std::string jsonEscape(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out;
+std::string homePage() {
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>tumbleport-server</title>"
+           "</head>\n<body>\n<h1>tumbleport-server</h1>\n"
+           "<p>The score server of the game. Its JSON views:</p>\n<ul>\n"
+           "<li><a href=\"api/ranking?station=1\">/api/ranking?station=N</a>: the first arrivals "
+           "at a station</li>\n"
+           "<li><a href=\"api/unlimited\">/api/unlimited</a>: the unlimited ranking</li>\n"
+           "</ul>\n<p>For operators: <a href=\"healthz\">/healthz</a>, "
+           "<a href=\"metrics\">/metrics</a>.</p>\n</body></html>\n";
 }
 
 std::string communicationAnswer(const StationPlace& place) {
@@ -182,8 +204,8 @@ std::string stationJson(int32_t station, const StationPlace& counts,
                        ",\"readyUser\":" + std::to_string(counts.readyUser) + ",\"ranking\":[";
     for (size_t i = 0; i < rows.size(); ++i) {
         json += (i ? "," : "") + std::string("{\"rank\":") + std::to_string(rows[i].rank) +
-                ",\"nick\":\"" + jsonEscape(rows[i].nick) + "\",\"flag\":\"" +
-                jsonEscape(rows[i].flag) + "\"}";
+                ",\"nick\":" + tpjson::jsonString(rows[i].nick) + ",\"flag\":" +
+                tpjson::jsonString(rows[i].flag) + "}";
     }
     return json + "]}\n";
 }
@@ -192,8 +214,8 @@ std::string unlimitedJson(const std::vector<ScoreRow>& rows) {
     std::string json = "{\"ranking\":[";
     for (size_t i = 0; i < rows.size(); ++i) {
         json += (i ? "," : "") + std::string("{\"rank\":") + std::to_string(rows[i].rank) +
-                ",\"nick\":\"" + jsonEscape(rows[i].nick) + "\",\"flag\":\"" +
-                jsonEscape(rows[i].flag) + "\",\"score\":" + std::to_string(rows[i].score) +
+                ",\"nick\":" + tpjson::jsonString(rows[i].nick) + ",\"flag\":" +
+                tpjson::jsonString(rows[i].flag) + ",\"score\":" + std::to_string(rows[i].score) +
                 ",\"round\":" + std::to_string(rows[i].round) + "}";
     }
     return json + "]}\n";

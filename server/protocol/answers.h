@@ -20,14 +20,17 @@ enum class IdCode : int {
     unknownMember = -5,
 };
 
-// The code a nickname earns before any lookup: nickEmpty, nickRefused (a reserved word, more
-// than 64 bytes, not UTF-8, or holding control characters), or nothing when it may be used.
+// The code a nickname earns before any lookup: nickEmpty, nickRefused (a reserved word in any
+// case or width, more than 64 bytes, not UTF-8, blank, or holding control characters or
+// invisible ones such as bidirectional controls), or nothing when it may be used.
 std::optional<IdCode> nicknameProblem(const std::string& nick);
 // Whether a country may name a flag picture: 1 to 16 lower-case letters.
 bool isFlagCode(std::string_view code);
 
 std::string htmlEscape(std::string_view text);
-std::string jsonEscape(std::string_view text);
+
+// The page at "/": what the server is and its JSON paths.
+std::string homePage();
 
 // "myRank=…&allUser=…&readyUser=…"
 std::string communicationAnswer(const StationPlace& place);

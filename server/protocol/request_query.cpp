@@ -45,13 +45,19 @@ std::optional<int32_t> RequestQuery::number(const std::string& name) const {
 }
 
 std::optional<std::string> rawCommand(std::string_view target) {
+    return rawField(target, "cmd");
+}
+
+std::optional<std::string> rawField(std::string_view target, std::string_view name) {
+    const std::string prefix = std::string(name) + "=";
     size_t question = target.find('?');
     if (question == std::string_view::npos) return std::nullopt;
     std::string_view query = target.substr(question + 1);
     while (!query.empty()) {
         size_t amp = query.find('&');
         std::string_view item = query.substr(0, amp);
-        if (item.starts_with("cmd=")) return decodeQueryValue(std::string(item.substr(4)));
+        if (item.starts_with(prefix))
+            return decodeQueryValue(std::string(item.substr(prefix.size())));
         if (amp == std::string_view::npos) break;
         query.remove_prefix(amp + 1);
     }

@@ -25,6 +25,8 @@ class RequestQuery {
 // The raw "cmd" value of a request target ("/path?cmd=..."), "%XX" escapes undone and a "+"
 // kept as "+"; nothing when there is no such field.
 std::optional<std::string> rawCommand(std::string_view target);
+// The same for any field of the query.
+std::optional<std::string> rawField(std::string_view target, std::string_view name);
 
 // The query that `cmd` carries: canonical Base64 of whole DES blocks under `key`, deciphered to
 // text holding every one of `fields` ("name=value" items joined by "&"), space padding stripped.

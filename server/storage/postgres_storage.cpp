@@ -1,17 +1,25 @@
 // The shared back end: PostgreSQL through libpq, for several server processes on one database.
 // Each server thread borrows a connection from a small pool; every statement is prepared on each
-// connection when it opens. The station report, the hot path, is one call of a server-side
+// connection when it opens. Nothing waits for the database without a deadline: connecting, the
+// wait for a pooled connection and every statement (sent asynchronously; on expiry it is
+// cancelled and its connection dropped) end in `busy` when the deadline passes. The station report, the hot path, is one call of a server-side
 // function; the rest are short transactions whose locks are always taken in the same order
 // (member row first, then stations or ranking nodes in ascending order).
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
 
+#include "member_number.h"
+#include "nickname_key.h"
 #include "ranking.h"
 #include "score_tree.h"
 #include "storage.h"
@@ -43,6 +51,13 @@ CREATE TABLE IF NOT EXISTS arrivals (
   PRIMARY KEY (station, member_id),
   UNIQUE (station, ordinal));
 CREATE TABLE IF NOT EXISTS score_tree (node BIGINT PRIMARY KEY, count BIGINT NOT NULL);
+ALTER TABLE members ADD COLUMN IF NOT EXISTS nick_key TEXT;
+CREATE INDEX IF NOT EXISTS members_by_nick_key ON members (nick_key);
+CREATE TABLE IF NOT EXISTS game_overs (
+  member_id BIGINT NOT NULL,
+  score BIGINT NOT NULL,
+  round INTEGER NOT NULL,
+  PRIMARY KEY (member_id, score, round));
 CREATE OR REPLACE FUNCTION tp_arrive(m BIGINT, s INTEGER, r INTEGER)
 RETURNS TABLE (my_rank BIGINT, all_user BIGINT, ready_user BIGINT) LANGUAGE plpgsql AS $$
 DECLARE
@@ -87,13 +102,18 @@ const std::vector<Prepared>& preparedStatements() {
         {"begin", "BEGIN"},
         {"commit", "COMMIT"},
         {"rollback", "ROLLBACK"},
+        {"ping", "SELECT count(*) FROM members WHERE id = 0"},
         {"join",
-         "INSERT INTO members (nick, flag) VALUES ($1, $2) ON CONFLICT (nick) DO NOTHING "
-         "RETURNING id"},
-        {"joinNoNick", "INSERT INTO members (nick, flag) VALUES (NULL, $1) RETURNING id"},
-        {"nickOwner", "SELECT id FROM members WHERE nick = $1"},
+         "INSERT INTO members (id, nick, nick_key, flag) VALUES ($1, $2, $3, $4) "
+         "ON CONFLICT DO NOTHING RETURNING id"},
+        // Claims of one nickname key take turns, in every process.
+        {"lockNickKey", "SELECT pg_advisory_xact_lock(7215012, hashtext($1))"},
+        {"nickOwner", "SELECT id FROM members WHERE nick_key = $1 AND id <> $2 LIMIT 1"},
         {"lockMember", "SELECT rank_key FROM members WHERE id = $1 FOR UPDATE"},
-        {"updateIdentity", "UPDATE members SET nick = $1, flag = $2 WHERE id = $3"},
+        {"updateIdentity", "UPDATE members SET nick = $1, nick_key = $2, flag = $3 WHERE id = $4"},
+        {"gameOver",
+         "INSERT INTO game_overs (member_id, score, round) VALUES ($1, $2, $3) "
+         "ON CONFLICT DO NOTHING RETURNING 1"},
         {"memberById", std::string("SELECT ") + kMemberColumns + " FROM members WHERE id = $1"},
         {"arrive", "SELECT my_rank, all_user, ready_user FROM tp_arrive($1, $2, $3)"},
         {"stationRow", "SELECT arrivals, present FROM stations WHERE station = $1"},
@@ -134,6 +154,7 @@ Param param(int64_t v) {
 Param param(const std::string& v) {
     return v;
 }
+const Param kNull;
 
 std::string arrayText(const std::vector<int64_t>& values) {
     std::string text = "{";
@@ -148,8 +169,13 @@ class Result {
     Result(Result&& o) noexcept : r_(std::exchange(o.r_, nullptr)) {}
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
+    Result& operator=(Result&& o) noexcept {
+        std::swap(r_, o.r_);
+        return *this;
+    }
 
     bool ok() const {
+        if (!r_) return false;
         ExecStatusType s = PQresultStatus(r_);
         return s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK;
     }
@@ -172,25 +198,94 @@ class Result {
     PGresult* r_;
 };
 
-// One pooled connection, borrowed for one storage call.
+using Clock = std::chrono::steady_clock;
+
+// Waits for the answer to what was sent on `c`, until `deadline`. The last result; nothing when
+// the deadline passed (`timedOut` set) or the connection failed.
+PGresult* awaitResult(PGconn* c, Clock::time_point deadline, bool& timedOut) {
+    timedOut = false;
+    while (PQisBusy(c)) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            return nullptr;
+        }
+        pollfd ready{PQsocket(c), POLLIN, 0};
+        if (::poll(&ready, 1, int(left.count())) < 0 && errno != EINTR) break;
+        if (!PQconsumeInput(c)) break;
+    }
+    PGresult* last = nullptr;
+    while (PGresult* r = PQgetResult(c)) {
+        PQclear(last);
+        last = r;
+    }
+    return last;
+}
+
+// Cancels what runs on `c` without waiting: a stalled server may never answer the cancel.
+void cancelInBackground(PGconn* c) {
+    static std::atomic<int> running{0};
+    if (running >= 8) return;  // the server is not answering cancels either
+    PGcancel* cancel = PQgetCancel(c);
+    if (!cancel) return;
+    ++running;
+    std::thread([cancel] {
+        char reason[256];
+        PQcancel(cancel, reason, sizeof reason);
+        PQfreeCancel(cancel);
+        --running;
+    }).detach();
+}
+
+// One pooled connection, borrowed for one storage call. A statement that outlives the deadline
+// is cancelled and the connection dropped (`conn()` is then null). When the first statement of
+// the call finds the connection dead (the server restarted since it was pooled), the statement
+// is sent once more on a new connection: nothing of it reached the database.
 class Session {
   public:
-    explicit Session(PGconn* c) : c_(c) {}
+    Session(PGconn* c, std::chrono::milliseconds timeout, std::function<PGconn*()> reconnect)
+        : c_(c), timeout_(timeout), reconnect_(std::move(reconnect)) {}
 
     Result exec(const char* name, const std::vector<Param>& params = {}) {
-        std::vector<const char*> values;
-        for (const Param& p : params) values.push_back(p ? p->c_str() : nullptr);
-        return Result(
-            PQexecPrepared(c_, name, int(values.size()), values.data(), nullptr, nullptr, 0));
+        if (!c_) return Result(nullptr);
+        bool first = statements_++ == 0;
+        Result r = send(name, params);
+        if (!r.ok() && first && !timedOut_ && c_ && PQstatus(c_) == CONNECTION_BAD) {
+            PQfinish(c_);
+            c_ = reconnect_();
+            if (c_) r = send(name, params);
+        }
+        return r;
     }
-    // The status a failed result stands for: a lost connection is `busy` (the database cannot
-    // be reached), anything else `failed`.
+    // The status a failed result stands for: a lost, stalled or dropped connection is `busy`
+    // (the database cannot be reached in time), anything else `failed`.
     StoreStatus statusOf(const Result&) const {
-        return PQstatus(c_) == CONNECTION_OK ? StoreStatus::failed : StoreStatus::busy;
+        return c_ && PQstatus(c_) == CONNECTION_OK && !timedOut_ ? StoreStatus::failed
+                                                                 : StoreStatus::busy;
     }
+    PGconn* conn() const { return c_; }
 
   private:
+    Result send(const char* name, const std::vector<Param>& params) {
+        std::vector<const char*> values;
+        for (const Param& p : params) values.push_back(p ? p->c_str() : nullptr);
+        if (!PQsendQueryPrepared(c_, name, int(values.size()), values.data(), nullptr, nullptr,
+                                 0))
+            return Result(nullptr);
+        Result r(awaitResult(c_, Clock::now() + timeout_, timedOut_));
+        if (timedOut_) {
+            cancelInBackground(c_);
+            PQfinish(c_);
+            c_ = nullptr;
+        }
+        return r;
+    }
+
     PGconn* c_;
+    std::chrono::milliseconds timeout_;
+    std::function<PGconn*()> reconnect_;
+    int statements_ = 0;
+    bool timedOut_ = false;
 };
 
 Member memberFrom(const Result& r) {
@@ -213,7 +308,8 @@ std::vector<ScoreRow> scoreRowsFrom(const Result& r) {
 
 class PostgresStorage final : public Storage {
   public:
-    explicit PostgresStorage(std::string conninfo) : conninfo_(std::move(conninfo)) {}
+    PostgresStorage(std::string conninfo, int timeoutMs)
+        : conninfo_(std::move(conninfo)), timeout_(timeoutMs) {}
     ~PostgresStorage() override {
         for (PGconn* c : idle_) PQfinish(c);
     }
@@ -233,9 +329,16 @@ class PostgresStorage final : public Storage {
     Stored<int64_t> unlimitedRank(int64_t member) override;
     Stored<std::vector<ScoreRow>> unlimitedTop(int limit) override;
     Stored<std::vector<ScoreRow>> unlimitedAround(int64_t member, int span) override;
+    StoreStatus ping() override;
 
   private:
-    PGconn* connect(std::string* error);
+    // A connection with every statement prepared; nothing, with the reason, when none can be
+    // made in time.
+    PGconn* connect(std::string* error, bool prepare = true);
+    // Runs `sql` (no parameters) on `c` within `timeout`; the reason when it fails.
+    bool execute(PGconn* c, const std::string& sql, std::chrono::milliseconds timeout,
+                 std::string* error);
+    bool storeNickKeys(PGconn* c, std::string* error);
     // Runs `body` on a borrowed connection; nothing when no connection can be made.
     template <class T, class Body>
     Stored<T> withSession(Body&& body);
@@ -247,6 +350,7 @@ class PostgresStorage final : public Storage {
     Stored<std::vector<ScoreRow>> top(Session& s, int limit);
 
     std::string conninfo_;
+    std::chrono::milliseconds timeout_;
     std::mutex mutex_;
     std::condition_variable available_;
     std::vector<PGconn*> idle_;
@@ -254,17 +358,27 @@ class PostgresStorage final : public Storage {
     size_t maxOpen_ = std::max(4u, std::thread::hardware_concurrency() * 2);
 };
 
-PGconn* PostgresStorage::connect(std::string* error) {
-    PGconn* c = PQconnectdb(conninfo_.c_str());
+PGconn* PostgresStorage::connect(std::string* error, bool prepare) {
+    // libpq counts the connect timeout in whole seconds, 2 at least; the connection string may
+    // give its own.
+    std::string seconds = std::to_string(std::max<int64_t>(2, (timeout_.count() + 999) / 1000));
+    const char* keys[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {seconds.c_str(), conninfo_.c_str(), nullptr};
+    PGconn* c = PQconnectdbParams(keys, values, 1);
     if (PQstatus(c) != CONNECTION_OK) {
         if (error) *error = PQerrorMessage(c);
         PQfinish(c);
         return nullptr;
     }
-    for (const Prepared& p : preparedStatements()) {
-        Result r(PQprepare(c, p.name, p.sql.c_str(), 0, nullptr));
+    // The server's notices ("... already exists, skipping") are not the operator's business.
+    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+    for (const Prepared& p : prepare ? preparedStatements() : std::vector<Prepared>()) {
+        bool timedOut = false;
+        Result r(PQsendPrepare(c, p.name, p.sql.c_str(), 0, nullptr)
+                     ? awaitResult(c, Clock::now() + timeout_, timedOut)
+                     : nullptr);
         if (!r.ok()) {
-            if (error) *error = PQerrorMessage(c);
+            if (error) *error = timedOut ? "the database did not answer in time" : PQerrorMessage(c);
             PQfinish(c);
             return nullptr;
         }
@@ -272,20 +386,51 @@ PGconn* PostgresStorage::connect(std::string* error) {
     return c;
 }
 
-bool PostgresStorage::open(std::string* error) {
-    PGconn* c = PQconnectdb(conninfo_.c_str());
-    if (PQstatus(c) != CONNECTION_OK) {
+bool PostgresStorage::execute(PGconn* c, const std::string& sql,
+                              std::chrono::milliseconds timeout, std::string* error) {
+    bool timedOut = false;
+    Result r(PQsendQuery(c, sql.c_str()) ? awaitResult(c, Clock::now() + timeout, timedOut)
+                                         : nullptr);
+    if (!r.ok()) *error = timedOut ? "the database did not answer in time" : PQerrorMessage(c);
+    return r.ok();
+}
+
+bool PostgresStorage::storeNickKeys(PGconn* c, std::string* error) {
+    Result named(PQexec(c, "SELECT id, nick FROM members WHERE nick IS NOT NULL AND "
+                           "nick_key IS NULL"));
+    if (!named.ok()) {
         *error = PQerrorMessage(c);
-        PQfinish(c);
         return false;
     }
-    // The schema goes in as one transaction, serialised between processes that start together.
-    Result schema(PQexec(c, (std::string("BEGIN;") + kSchema + "COMMIT;").c_str()));
-    bool created = schema.ok();
-    if (!created) *error = PQerrorMessage(c);
-    PQfinish(c);
-    if (!created) return false;
-    PGconn* first = connect(error);
+    for (int i = 0; i < named.rows(); ++i) {
+        std::string key = nicknameKey(named.text(i, 1)), id = std::to_string(named.integer(i, 0));
+        const char* values[] = {key.c_str(), id.c_str()};
+        Result set(PQexecParams(c, "UPDATE members SET nick_key = $1 WHERE id = $2", 2, nullptr,
+                                values, nullptr, nullptr, 0));
+        if (!set.ok()) {
+            *error = PQerrorMessage(c);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PostgresStorage::open(std::string* error) {
+    PGconn* first = connect(error, false);
+    if (!first) return false;
+    // The schema goes in as one transaction, serialised between processes that start together;
+    // the nicknames stored before keys existed get theirs.
+    std::string failure;
+    bool created =
+        execute(first, std::string("BEGIN;") + kSchema, std::chrono::seconds(30), &failure) &&
+        storeNickKeys(first, &failure) &&
+        execute(first, "COMMIT", std::chrono::seconds(30), &failure);
+    PQfinish(first);
+    if (!created) {
+        *error = failure;
+        return false;
+    }
+    first = connect(error);
     if (!first) return false;
     idle_.push_back(first);
     open_ = 1;
@@ -297,7 +442,8 @@ Stored<T> PostgresStorage::withSession(Body&& body) {
     PGconn* c = nullptr;
     {
         std::unique_lock lock(mutex_);
-        available_.wait(lock, [&] { return !idle_.empty() || open_ < maxOpen_; });
+        if (!available_.wait_for(lock, timeout_, [&] { return !idle_.empty() || open_ < maxOpen_; }))
+            return Stored<T>::failure(StoreStatus::busy);
         if (!idle_.empty()) {
             c = idle_.back();
             idle_.pop_back();
@@ -315,10 +461,14 @@ Stored<T> PostgresStorage::withSession(Body&& body) {
         available_.notify_one();
         return Stored<T>::failure(StoreStatus::busy);
     }
-    Session session(c);
+    Session session(c, timeout_, [this] { return connect(nullptr); });
     Stored<T> result = body(session);
     std::lock_guard lock(mutex_);
-    idle_.push_back(c);
+    if (PGconn* kept = session.conn()) {
+        idle_.push_back(kept);
+    } else {
+        --open_;  // dropped after a timeout, or lost for good
+    }
     available_.notify_one();
     return result;
 }
@@ -354,36 +504,45 @@ Stored<T> PostgresStorage::transaction(Body&& body) {
     }
 
 Stored<int64_t> PostgresStorage::join(const std::string& nick, const std::string& flag) {
+    const std::string key = nicknameKey(nick);
     return transaction<int64_t>([&](Session& s, bool& retry) {
-        if (!nick.empty()) {
-            Result r = s.exec("join", {param(nick), param(flag)});
+        bool nickFree = false;
+        if (!key.empty()) {
+            Result lock = s.exec("lockNickKey", {param(key)});
+            TP_CHECK(lock, retry, int64_t);
+            Result owner = s.exec("nickOwner", {param(key), param(int64_t(0))});
+            TP_CHECK(owner, retry, int64_t);
+            nickFree = owner.rows() == 0;
+        }
+        // No nickname, or one another member has: the member joins without one. A number that
+        // is already someone's finds no row; another is drawn.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            Result r = s.exec("join", {param(randomMemberNumber()), nickFree ? param(nick) : kNull,
+                                       nickFree ? param(key) : kNull, param(flag)});
             TP_CHECK(r, retry, int64_t);
             if (r.rows()) return Stored<int64_t>::success(r.integer(0, 0));
         }
-        // No nickname, or another member's: the member joins without one.
-        Result r = s.exec("joinNoNick", {param(flag)});
-        TP_CHECK(r, retry, int64_t);
-        return Stored<int64_t>::success(r.integer(0, 0));
+        return Stored<int64_t>::failure(StoreStatus::failed);
     });
 }
 
 Stored<IdentityOutcome> PostgresStorage::setIdentity(int64_t member, const std::string& nick,
                                                      const std::string& flag) {
     using R = Stored<IdentityOutcome>;
+    const std::string key = nicknameKey(nick);
     return transaction<IdentityOutcome>([&](Session& s, bool& retry) {
         Result lock = s.exec("lockMember", {param(member)});
         TP_CHECK(lock, retry, IdentityOutcome);
         if (lock.rows() == 0) return R::success(IdentityOutcome::unknownMember);
-        Result owner = s.exec("nickOwner", {param(nick)});
+        Result keyLock = s.exec("lockNickKey", {param(key)});
+        TP_CHECK(keyLock, retry, IdentityOutcome);
+        Result owner = s.exec("nickOwner", {param(key), param(member)});
         TP_CHECK(owner, retry, IdentityOutcome);
-        if (owner.rows() && owner.integer(0, 0) != member)
-            return R::success(IdentityOutcome::nickTaken);
-        Result update = s.exec("updateIdentity", {param(nick), param(flag), param(member)});
-        // Another member took the nickname since the check: the next attempt sees it.
-        if (update.sqlState() == "23505") {
-            retry = true;
-            return R::failure(StoreStatus::failed);
-        }
+        if (owner.rows()) return R::success(IdentityOutcome::nickTaken);
+        Result update =
+            s.exec("updateIdentity", {param(nick), param(key), param(flag), param(member)});
+        // Another member holds exactly this nickname (one kept from before the keys).
+        if (update.sqlState() == "23505") return R::success(IdentityOutcome::nickTaken);
         TP_CHECK(update, retry, IdentityOutcome);
         return R::success(IdentityOutcome::updated);
     });
@@ -464,6 +623,10 @@ Stored<std::optional<int64_t>> PostgresStorage::recordScore(int64_t member, int6
         if (!above.ok()) return R::failure(above.status);
         int64_t rank = above.value + 1 - (*best > score ? 1 : 0);
         if (int medal = gameOver ? medalForRank(rank) : 0) {
+            // One medal per game over: the same report again (a reloaded page) earns none.
+            Result first = s.exec("gameOver", {param(member), param(score), param(round)});
+            TP_CHECK(first, retry, T);
+            if (first.rows() == 0) return R::success(rank);
             Result add = s.exec("addMedal", {param(member), param(medal)});
             TP_CHECK(add, retry, T);
         }
@@ -514,10 +677,19 @@ Stored<std::vector<ScoreRow>> PostgresStorage::unlimitedAround(int64_t member, i
     });
 }
 
+StoreStatus PostgresStorage::ping() {
+    return withSession<int>([&](Session& s) {
+               Result r = s.exec("ping");
+               return r.ok() ? Stored<int>::success(0) : Stored<int>::failure(s.statusOf(r));
+           })
+        .status;
+}
+
 }  // namespace
 
-std::unique_ptr<Storage> openPostgresStorage(const std::string& conninfo, std::string* error) {
-    auto storage = std::make_unique<PostgresStorage>(conninfo);
+std::unique_ptr<Storage> openPostgresStorage(const std::string& conninfo, std::string* error,
+                                             int timeoutMs) {
+    auto storage = std::make_unique<PostgresStorage>(conninfo, timeoutMs);
     if (!storage->open(error)) return nullptr;
     return storage;
 }

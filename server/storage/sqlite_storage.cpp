@@ -5,12 +5,15 @@
 // own. Every statement is prepared once per connection when the file is opened.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
 
+#include "member_number.h"
+#include "nickname_key.h"
 #include "ranking.h"
 #include "score_tree.h"
 #include "storage.h"
@@ -41,7 +44,18 @@ CREATE TABLE IF NOT EXISTS arrivals (
   PRIMARY KEY (station, member_id)) WITHOUT ROWID;
 CREATE UNIQUE INDEX IF NOT EXISTS arrivals_in_order ON arrivals (station, ordinal);
 CREATE TABLE IF NOT EXISTS score_tree (node INTEGER PRIMARY KEY, count INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS game_overs (
+  member_id INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  round INTEGER NOT NULL,
+  PRIMARY KEY (member_id, score, round)) WITHOUT ROWID;
 )sql";
+
+// Files made before nicknames were compared by their folded form get the column, and their
+// nicknames' keys, when they are opened.
+const char* const kNickKeyColumn = "ALTER TABLE members ADD COLUMN nick_key TEXT";
+const char* const kNickKeyIndex =
+    "CREATE INDEX IF NOT EXISTS members_by_nick_key ON members (nick_key)";
 
 // The best score is kept negated (`rank_key`), so one ascending index orders the ranking by
 // score, best first, then by member number.
@@ -165,6 +179,7 @@ class SqliteStorage final : public Storage {
     Stored<int64_t> unlimitedRank(int64_t member) override;
     Stored<std::vector<ScoreRow>> unlimitedTop(int limit) override;
     Stored<std::vector<ScoreRow>> unlimitedAround(int64_t member, int span) override;
+    StoreStatus ping() override;
 
   private:
     struct Statements {
@@ -172,16 +187,17 @@ class SqliteStorage final : public Storage {
         std::vector<Statement*> all();
         sqlite3* db;
         Statement begin, commit, rollback, savepoint, release, rollbackTo;
-        Statement insertMember, nickOwner, updateIdentity, memberById;
+        Statement ping, insertMember, nickOwner, updateIdentity, memberById;
         Statement memberStation, setMemberStation, ensureStation, countArrival, insertArrival,
             arrivalOrdinal, stationRow, movePresent, stationTop;
         Statement memberScore, setMemberScore, addMedal, countAbove, treeAdd, unlimitedTop, above,
-            below;
+            below, gameOver;
     };
     // A write waiting for the writer thread.
     struct Job {
         std::function<StoreStatus(Statements&)> body;
         std::promise<StoreStatus> done;
+        std::chrono::steady_clock::time_point deadline;  // of the wait for the write lock
     };
 
     // Runs `body` on the writer thread inside a write transaction; its result once committed,
@@ -198,7 +214,10 @@ class SqliteStorage final : public Storage {
     Stored<std::vector<ScoreRow>> ranked(Statements& s, std::vector<ScoreRow> rows);
     Stored<std::vector<ScoreRow>> top(Statements& s, int limit);
 
+    bool upgrade(std::string* error);
+
     std::string path_;
+    int busyTimeoutMs_ = 2000;
     sqlite3* writeDb_ = nullptr;
     sqlite3* readDb_ = nullptr;
     std::unique_ptr<Statements> write_, read_;
@@ -219,9 +238,10 @@ SqliteStorage::Statements::Statements(sqlite3* connection)
       savepoint(db, "SAVEPOINT call"),
       release(db, "RELEASE call"),
       rollbackTo(db, "ROLLBACK TO call"),
-      insertMember(db, "INSERT INTO members (nick, flag) VALUES (?, ?)"),
-      nickOwner(db, "SELECT id FROM members WHERE nick = ?"),
-      updateIdentity(db, "UPDATE members SET nick = ?, flag = ? WHERE id = ?"),
+      ping(db, "SELECT count(*) FROM members WHERE id = 0"),
+      insertMember(db, "INSERT INTO members (id, nick, nick_key, flag) VALUES (?, ?, ?, ?)"),
+      nickOwner(db, "SELECT id FROM members WHERE nick_key = ? AND id <> ? LIMIT 1"),
+      updateIdentity(db, "UPDATE members SET nick = ?, nick_key = ?, flag = ? WHERE id = ?"),
       memberById(db, std::string("SELECT ") + kMemberColumns + " FROM members WHERE id = ?"),
       memberStation(db, "SELECT station, max_round FROM members WHERE id = ?"),
       setMemberStation(
@@ -255,7 +275,8 @@ SqliteStorage::Statements::Statements(sqlite3* connection)
                     "ORDER BY rank_key DESC, id DESC LIMIT ?"),
       below(db, std::string("SELECT ") + kRowColumns +
                     " FROM members WHERE rank_key IS NOT NULL AND (rank_key, id) >= (?, ?) "
-                    "ORDER BY rank_key, id LIMIT ?") {}
+                    "ORDER BY rank_key, id LIMIT ?"),
+      gameOver(db, "INSERT OR IGNORE INTO game_overs (member_id, score, round) VALUES (?, ?, ?)") {}
 
 std::vector<Statement*> SqliteStorage::Statements::all() {
     return {&begin,          &commit,       &rollback,      &savepoint,
@@ -264,7 +285,8 @@ std::vector<Statement*> SqliteStorage::Statements::all() {
             &ensureStation,  &countArrival, &insertArrival, &arrivalOrdinal,
             &stationRow,     &movePresent,  &stationTop,    &memberScore,
             &setMemberScore, &addMedal,     &countAbove,    &treeAdd,
-            &unlimitedTop,   &above,        &below};
+            &unlimitedTop,   &above,        &below,         &ping,
+            &gameOver};
 }
 
 SqliteStorage::~SqliteStorage() {
@@ -281,6 +303,16 @@ SqliteStorage::~SqliteStorage() {
 }
 
 bool SqliteStorage::open(int busyTimeoutMs, std::string* error) {
+    busyTimeoutMs_ = busyTimeoutMs;
+    if (path_.empty()) {
+        *error = "no SQLite database file named";
+        return false;
+    }
+    auto fail = [&](sqlite3* db) {
+        *error = "SQLite database " + path_ + ": " +
+                 (db ? sqlite3_errmsg(db) : "cannot open the file");
+        return false;
+    };
     // Commits append to the log without waiting for the disk (a crash loses no committed data,
     // a power cut at most the last commits). The log is folded back into the file every 256
     // pages: each such checkpoint waits for the disk, and a short log keeps that wait short.
@@ -295,22 +327,61 @@ bool SqliteStorage::open(int busyTimeoutMs, std::string* error) {
             sqlite3_exec(*db, setup, nullptr, nullptr, nullptr) != SQLITE_OK ||
             (db == &writeDb_ &&
              sqlite3_exec(*db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)) {
-            *error = *db ? sqlite3_errmsg(*db) : "cannot open the database";
-            return false;
+            return fail(*db);
         }
+        if (db == &writeDb_ && !upgrade(error)) return false;
     }
     write_ = std::make_unique<Statements>(writeDb_);
     read_ = std::make_unique<Statements>(readDb_);
     for (Statements* set : {write_.get(), read_.get()}) {
         for (Statement* st : set->all()) {
-            if (!st->prepared()) {
-                *error = sqlite3_errmsg(set->db);
-                return false;
-            }
+            if (!st->prepared()) return fail(set->db);
         }
     }
     writer_ = std::thread([this] { writerLoop(); });
     return true;
+}
+
+bool SqliteStorage::upgrade(std::string* error) {
+    sqlite3* db = writeDb_;
+    sqlite3_stmt* probe = nullptr;
+    bool hasKey = sqlite3_prepare_v2(db, "SELECT nick_key FROM members LIMIT 0", -1, &probe,
+                                     nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    if ((!hasKey && sqlite3_exec(db, kNickKeyColumn, nullptr, nullptr, nullptr) != SQLITE_OK) ||
+        sqlite3_exec(db, kNickKeyIndex, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *error = "SQLite database " + path_ + ": " + sqlite3_errmsg(db);
+        return false;
+    }
+    if (hasKey) return true;
+    // The keys of the nicknames stored so far, in one transaction.
+    Statement begin(db, "BEGIN IMMEDIATE"), commit(db, "COMMIT"),
+        named(db, "SELECT id, nick FROM members WHERE nick IS NOT NULL"),
+        setKey(db, "UPDATE members SET nick_key = ? WHERE id = ?");
+    bool ok = run(begin) == StoreStatus::ok;
+    std::vector<std::pair<int64_t, std::string>> members;
+    {
+        Query q(named);
+        while (ok && q.row()) members.emplace_back(q.integer(0), q.text(1));
+        ok = ok && !q.failed();
+    }
+    for (const auto& [id, nick] : members) {
+        if (!ok) break;
+        ok = run(setKey, nicknameKey(nick), id) == StoreStatus::ok;
+    }
+    if (ok) ok = run(commit) == StoreStatus::ok;
+    if (!ok) {
+        *error = "SQLite database " + path_ + ": " + sqlite3_errmsg(db);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return ok;
+}
+
+StoreStatus SqliteStorage::ping() {
+    std::lock_guard lock(readMutex_);
+    Query q(read_->ping);
+    q.step();
+    return q.failed() ? statusOf(q.rc()) : StoreStatus::ok;
 }
 
 template <class T, class Body>
@@ -320,7 +391,8 @@ Stored<T> SqliteStorage::transaction(Body&& body) {
                 result = body(s);
                 return result.status;
             },
-            {}};
+            {},
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs_)};
     std::future<StoreStatus> done = job.done.get_future();
     {
         std::lock_guard lock(queueMutex_);
@@ -345,8 +417,24 @@ void SqliteStorage::writerLoop() {
     }
 }
 
-void SqliteStorage::commitBatch(std::vector<Job*>& batch) {
+void SqliteStorage::commitBatch(std::vector<Job*>& all) {
     Statements& s = *write_;
+    // Each call waits for the write lock once, from when it was made: a call that waited behind
+    // a batch that could not get the lock is not given a second full wait.
+    auto now = std::chrono::steady_clock::now();
+    std::vector<Job*> batch;
+    auto wait = std::chrono::milliseconds(busyTimeoutMs_);
+    for (Job* job : all) {
+        if (job->deadline <= now) {
+            job->done.set_value(StoreStatus::busy);
+            continue;
+        }
+        batch.push_back(job);
+        wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  job->deadline - now));
+    }
+    if (batch.empty()) return;
+    sqlite3_busy_timeout(s.db, int(std::max<int64_t>(1, wait.count())));
     std::vector<StoreStatus> statuses(batch.size(), StoreStatus::ok);
     StoreStatus outcome = run(s.begin);
     for (size_t i = 0; outcome == StoreStatus::ok && i < batch.size(); ++i) {
@@ -363,32 +451,44 @@ void SqliteStorage::commitBatch(std::vector<Job*>& batch) {
 }
 
 Stored<int64_t> SqliteStorage::join(const std::string& nick, const std::string& flag) {
+    const std::string key = nicknameKey(nick);
     return transaction<int64_t>([&](Statements& s) {
         bool nickFree = false;
-        if (!nick.empty()) {
-            Query owner(s.nickOwner, nick);
+        if (!key.empty()) {
+            Query owner(s.nickOwner, key, int64_t(0));
             nickFree = owner.step() == SQLITE_DONE;
             if (owner.failed()) return Stored<int64_t>::failure(statusOf(owner.rc()));
         }
-        StoreStatus st =
-            nickFree ? run(s.insertMember, nick, flag) : run(s.insertMember, nullptr, flag);
-        if (st != StoreStatus::ok) return Stored<int64_t>::failure(st);
-        return Stored<int64_t>::success(sqlite3_last_insert_rowid(s.db));
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            int64_t id = randomMemberNumber();
+            Query insert = nickFree ? Query(s.insertMember, id, nick, key, flag)
+                                    : Query(s.insertMember, id, nullptr, nullptr, flag);
+            int rc = insert.step();
+            if (rc == SQLITE_DONE) return Stored<int64_t>::success(id);
+            if (sqlite3_extended_errcode(s.db) != SQLITE_CONSTRAINT_PRIMARYKEY)
+                return Stored<int64_t>::failure(statusOf(rc));
+        }
+        return Stored<int64_t>::failure(StoreStatus::failed);
     });
 }
 
 Stored<IdentityOutcome> SqliteStorage::setIdentity(int64_t member, const std::string& nick,
                                                    const std::string& flag) {
     using R = Stored<IdentityOutcome>;
+    const std::string key = nicknameKey(nick);
     return transaction<IdentityOutcome>([&](Statements& s) {
         {
-            Query owner(s.nickOwner, nick);
-            if (owner.row() && owner.integer(0) != member)
-                return R::success(IdentityOutcome::nickTaken);
+            Query owner(s.nickOwner, key, member);
+            if (owner.row()) return R::success(IdentityOutcome::nickTaken);
             if (owner.failed()) return R::failure(statusOf(owner.rc()));
         }
-        if (StoreStatus st = run(s.updateIdentity, nick, flag, member); st != StoreStatus::ok)
+        StoreStatus st = run(s.updateIdentity, nick, key, flag, member);
+        if (st != StoreStatus::ok) {
+            // Another member holds exactly this nickname (one kept from before the keys).
+            if (sqlite3_extended_errcode(s.db) == SQLITE_CONSTRAINT_UNIQUE)
+                return R::success(IdentityOutcome::nickTaken);
             return R::failure(st);
+        }
         return R::success(sqlite3_changes(s.db) ? IdentityOutcome::updated
                                                 : IdentityOutcome::unknownMember);
     });
@@ -503,6 +603,10 @@ Stored<std::optional<int64_t>> SqliteStorage::recordScore(int64_t member, int64_
         // The member's own best counts as "above" only when it beats this run.
         int64_t rank = above.value + 1 - (*best > score ? 1 : 0);
         if (int medal = gameOver ? medalForRank(rank) : 0) {
+            // One medal per game over: the same report again (a reloaded page) earns none.
+            if (StoreStatus st = run(s.gameOver, member, score, round); st != StoreStatus::ok)
+                return R::failure(st);
+            if (sqlite3_changes(s.db) == 0) return R::success(rank);
             if (StoreStatus st = run(s.addMedal, member, medal); st != StoreStatus::ok)
                 return R::failure(st);
         }

@@ -85,6 +85,9 @@ class Storage {
     // Up to `span` rows above and below the member, and the member's own row; the top when the
     // member has no score.
     virtual Stored<std::vector<ScoreRow>> unlimitedAround(int64_t member, int span) = 0;
+
+    // Whether the database answers a read of the members now.
+    virtual StoreStatus ping() = 0;
 };
 
 // The medal a rank earns at a game over: 1 to 3 for the first three, 4 for ranks 4 to 10, else 0.
@@ -96,7 +99,10 @@ inline int medalForRank(int64_t rank) {
 
 // `busyTimeoutMs`: how long a call waits for another process's write lock before it is `busy`.
 std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error,
-                                           int busyTimeoutMs = 5000);
-std::unique_ptr<Storage> openPostgresStorage(const std::string& conninfo, std::string* error);
+                                           int busyTimeoutMs = 2000);
+// `timeoutMs`: how long a call waits to connect, for a pooled connection or for a statement's
+// answer before it is `busy` (a statement that takes longer is cancelled).
+std::unique_ptr<Storage> openPostgresStorage(const std::string& conninfo, std::string* error,
+                                             int timeoutMs = 2000);
 
 }  // namespace tpserver

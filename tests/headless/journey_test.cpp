@@ -107,16 +107,17 @@ TEST(JourneyTest, StageAndUnlimitedRunsReachTheServerAndReturnToTheTitle) {
     EXPECT_NE(journey.out.find(firstPlace, first + 1), std::string::npos);
     EXPECT_EQ(journey.out.find("\"alerts\":[{"), std::string::npos) << "no error was shown";
 
-    EXPECT_EQ(queryRow(database, "SELECT id, flag, max_round FROM members WHERE nick = 'Ann'"),
-              (std::vector<std::string>{"1", "jp", "2"}));
-    EXPECT_EQ(
-        queryRow(database, "SELECT ordinal FROM arrivals WHERE station = 1 AND member_id = 1"),
-        std::vector<std::string>{"1"});
-    EXPECT_EQ(
-        queryRow(database, "SELECT ordinal FROM arrivals WHERE station = 2 AND member_id = 1"),
-        std::vector<std::string>{"1"});
+    EXPECT_EQ(queryRow(database, "SELECT flag, max_round FROM members WHERE nick = 'Ann'"),
+              (std::vector<std::string>{"jp", "2"}));
+    const std::string ann = "(SELECT id FROM members WHERE nick = 'Ann')";
+    EXPECT_EQ(queryRow(database, "SELECT ordinal FROM arrivals WHERE station = 1 AND member_id = " +
+                                     ann),
+              std::vector<std::string>{"1"});
+    EXPECT_EQ(queryRow(database, "SELECT ordinal FROM arrivals WHERE station = 2 AND member_id = " +
+                                     ann),
+              std::vector<std::string>{"1"});
     // The unlimited round's score (nothing was collected) and the round it reached.
-    EXPECT_EQ(queryRow(database, "SELECT -rank_key, best_round FROM members WHERE id = 1"),
+    EXPECT_EQ(queryRow(database, "SELECT -rank_key, best_round FROM members WHERE nick = 'Ann'"),
               (std::vector<std::string>{"0", "2"}));
 }
 

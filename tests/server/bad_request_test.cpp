@@ -1,4 +1,6 @@
 // Requests the server cannot read answer 400 with an empty body and change nothing.
+#include <sqlite3.h>
+
 #include <regex>
 #include <thread>
 
@@ -30,7 +32,6 @@ TEST_F(BadRequests, AnswerEmpty400AndChangeNothing) {
          "/android_join.php?cmd=" + tpserver::encodeCommand(join, kKey).insert(4, "*")},
         {"wrong key", "/android_join.php?cmd=" + tpserver::encodeCommand(join, "ZZZZZZZZ")},
         {"truncated block", "/android_join.php?cmd=" + base64Of(whole.substr(0, 12))},
-        {"1 MiB cmd", "/android_join.php?cmd=" + std::string(1 << 20, 'A')},
         {"missing field",
          "/android_getID.php?cmd=" + tpserver::encodeCommand("nick=a&flag=b", kKey)},
         {"number field not a number",
@@ -46,8 +47,23 @@ TEST_F(BadRequests, AnswerEmpty400AndChangeNothing) {
         EXPECT_EQ(res->status, 400) << c.name;
         EXPECT_EQ(res->body, "") << c.name;
     }
-    // Nothing was registered: the first real join gets the first number.
-    EXPECT_EQ(answer("/android_join.php", join), "1");
+    // A request line too long to read is refused before any route sees it.
+    auto huge = get("/android_join.php?cmd=" + std::string(1 << 20, 'A'));
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->status, 414);
+    // Nothing was registered: no station has anyone, no ranking anything.
+    auto ranking = get("/api/unlimited");
+    ASSERT_TRUE(ranking);
+    EXPECT_EQ(ranking->body, "{\"ranking\":[]}\n");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(config_.databasePath.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM members", -1, &count, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 0);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
 }
 
 TEST_F(BadRequests, LogOneLinePerRequestWithoutKeyOrQuery) {

@@ -47,8 +47,8 @@ class ProtocolFlow : public ServerFixture {
 TEST_F(ProtocolFlow, JoinAndOnlineNumberAnswerEveryCode) {
     std::string ann = join("ann", "jp");
     std::string bob = join("bob", "kr");
-    EXPECT_EQ(ann, "1");
-    EXPECT_EQ(bob, "2");
+    EXPECT_GT(std::stoll(ann), 0);
+    EXPECT_NE(ann, bob);
     struct Case {
         std::string member, nick, expected;
     } cases[] = {
@@ -56,7 +56,8 @@ TEST_F(ProtocolFlow, JoinAndOnlineNumberAnswerEveryCode) {
         {bob, "ann", "-1"},    // another member's nickname
         {bob, "Admin", "-2"},  // a reserved word
         {bob, "", "-3"},       // empty
-        {"99", "zed", "-5"},   // unknown member
+        {"2147483647" == ann || "2147483647" == bob ? "2147483646" : "2147483647", "zed",
+         "-5"},                // unknown member
         {"0", "zed", "-5"},    // never joined
         {bob, "bobby", bob},   // a free name: taken over
     };
@@ -77,7 +78,7 @@ TEST_F(ProtocolFlow, OnlineNumberReportsStorageFaults) {
     ASSERT_EQ(sqlite3_open(config_.databasePath.c_str(), &db), SQLITE_OK);
     // Another writer holds the file: the server cannot answer.
     server_.reset();
-    config_.busyTimeoutMs = 50;
+    config_.storageTimeoutMs = 50;
     std::string error;
     server_ = tpserver::ScoreServer::open(config_, &error);
     ASSERT_TRUE(server_) << error;

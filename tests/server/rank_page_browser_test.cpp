@@ -53,16 +53,19 @@ TEST_F(RankPageInBrowser, ShowsRowsEscapedNicknamesAndTheAnswer) {
     if (browser_.empty()) GTEST_SKIP() << "no chromium on PATH (install Debian's chromium)";
     const char* nicks[] = {"ann", "<i>x&y</i>", "bob"};
     const char* flags[] = {"jp", "kr", "de"};
+    std::string second;
     for (int i = 0; i < 3; ++i) {
-        std::string member = std::to_string(i + 1);
-        answer("/android_join.php", "nick=" + queryValue(nicks[i]) + "&flag=" + flags[i]);
+        std::string member =
+            answer("/android_join.php", "nick=" + queryValue(nicks[i]) + "&flag=" + flags[i]);
+        if (i == 1) second = member;
         answer("/android_rankView.php", "no=" + member + "&country=" + flags[i] +
                                             "&score=" + std::to_string(900 - 100 * i) +
                                             "&state=2&xmode=round&mode=now");
     }
     std::string url =
         "http://127.0.0.1:" + std::to_string(server_->port()) + "/android_rankView.php?cmd=" +
-        tpserver::encodeCommand("no=2&country=kr&score=-1&state=2&xmode=view&mode=now", kKey);
+        tpserver::encodeCommand(
+            "no=" + second + "&country=kr&score=-1&state=2&xmode=view&mode=now", kKey);
 
     std::string dom = chromium("--dump-dom", url);
     ASSERT_FALSE(dom.empty()) << "chromium printed no DOM";

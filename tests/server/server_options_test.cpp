@@ -22,6 +22,12 @@ TEST(ServerOptionsTest, ReadsEveryOptionWithItsDefaults) {
     EXPECT_EQ(all.config.postgres, "dbname=x");
     EXPECT_EQ(all.config.key, "ABCDEFGH");
     EXPECT_TRUE(parseServerOptions({"--help"}).help);
+
+    auto more = parseServerOptions({"--web", "site", "--peer-limit", "0", "--key-file", "k"});
+    EXPECT_EQ(more.error, "");
+    EXPECT_EQ(more.config.webDir, "site");
+    EXPECT_EQ(more.config.limits.connectionsPerPeer, 0);
+    EXPECT_EQ(more.keyFile, "k");
 }
 
 TEST(ServerOptionsTest, ABadOptionNamesItselfButNeverTheKey) {
@@ -32,6 +38,9 @@ TEST(ServerOptionsTest, ABadOptionNamesItselfButNeverTheKey) {
         {"--port", "8x"},
         {"--db", "a.db", "--postgres", "dbname=x"},
         {"--key", "secretkey"},
+        {"--db", ""},
+        {"--key", "ABCDEFGH", "--key-file", "k"},
+        {"--peer-limit", "-1"},
     };
     for (const auto& args : cases) {
         auto parsed = parseServerOptions(args);
@@ -39,6 +48,22 @@ TEST(ServerOptionsTest, ABadOptionNamesItselfButNeverTheKey) {
         EXPECT_NE(parsed.error.find(args[0]), std::string::npos) << parsed.error;
         EXPECT_EQ(parsed.error.find("secretkey"), std::string::npos) << parsed.error;
     }
+}
+
+TEST(ServerOptionsTest, TheKeyIsSettledOnceAndABadOneIsNeverEchoed) {
+    auto fromOption = parseServerOptions({"--key", "ABCDEFGH"});
+    EXPECT_TRUE(tpserver::resolveKey(fromOption, "ZZZZZZZZ"));
+    EXPECT_EQ(fromOption.config.key, "ABCDEFGH");
+    auto fromSetting = parseServerOptions({});
+    EXPECT_TRUE(tpserver::resolveKey(fromSetting, "ZZZZZZZZ"));
+    EXPECT_EQ(fromSetting.config.key, "ZZZZZZZZ");
+    auto shipped = parseServerOptions({});
+    EXPECT_TRUE(tpserver::resolveKey(shipped, nullptr));
+    EXPECT_EQ(shipped.config.key, "QAMVTREW");
+    auto bad = parseServerOptions({});
+    EXPECT_FALSE(tpserver::resolveKey(bad, "secretkey"));
+    EXPECT_NE(bad.error.find("TUMBLEPORT_CIPHER_KEY"), std::string::npos);
+    EXPECT_EQ(bad.error.find("secretkey"), std::string::npos);
 }
 
 }  // namespace

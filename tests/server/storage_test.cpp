@@ -57,20 +57,22 @@ class StorageTest : public ::testing::TestWithParam<std::string> {
 
 TEST_P(StorageTest, MembersKeepTheirOwnNicknames) {
     int64_t ann = join("ann"), other = join("ann"), none = join("");
-    EXPECT_EQ(ann, 1);
-    EXPECT_GT(other, ann);
-    EXPECT_GT(none, other);
+    EXPECT_GT(ann, 0);
+    EXPECT_GT(other, 0);
+    EXPECT_GT(none, 0);
+    EXPECT_NE(ann, other);
+    EXPECT_NE(other, none);
     // The second "ann" joined without the name: it was taken.
     EXPECT_EQ(storage_->member(other).value->nick, "");
     EXPECT_EQ(storage_->setIdentity(other, "ann", "de").value, IdentityOutcome::nickTaken);
     EXPECT_EQ(storage_->setIdentity(ann, "ann", "de").value, IdentityOutcome::updated);
-    EXPECT_EQ(storage_->setIdentity(999, "zed", "de").value, IdentityOutcome::unknownMember);
+    EXPECT_EQ(storage_->setIdentity(0, "zed", "de").value, IdentityOutcome::unknownMember);
     EXPECT_EQ(storage_->setIdentity(other, "o'brien\"; --", "fr").value, IdentityOutcome::updated);
     auto member = storage_->member(other);
     ASSERT_TRUE(member.ok() && member.value);
     EXPECT_EQ(member.value->nick, "o'brien\"; --");
     EXPECT_EQ(member.value->flag, "fr");
-    EXPECT_FALSE(storage_->member(999).value);
+    EXPECT_FALSE(storage_->member(0).value);
 }
 
 TEST_P(StorageTest, StationsKeepFirstArrivalsAndWhoIsThere) {
@@ -79,7 +81,7 @@ TEST_P(StorageTest, StationsKeepFirstArrivalsAndWhoIsThere) {
     EXPECT_EQ(place(b, 3), "2/2/2");
     EXPECT_EQ(place(b, 4), "1/1/1");
     EXPECT_EQ(place(a, 3), "1/2/1");
-    EXPECT_EQ(place(12345, 3), "none");
+    EXPECT_EQ(place(0, 3), "none");
     auto counts = storage_->stationCounts(3);
     EXPECT_EQ(counts.value.allUser, 2);
     EXPECT_EQ(counts.value.readyUser, 1);
@@ -98,23 +100,24 @@ TEST_P(StorageTest, RankingKeepsBestScoresWithSharedRanks) {
     EXPECT_EQ(record(c, 100), 2);  // ties a
     EXPECT_EQ(record(a, 50), 3);   // worse than a's best: not kept, ranked among the others
     EXPECT_EQ(record(d, 0), 4);
-    EXPECT_EQ(record(12345, 10), -1);  // unknown member
+    EXPECT_EQ(record(0, 10), -1);  // unknown member
     EXPECT_EQ(storage_->unlimitedRank(a).value, 2);
     EXPECT_EQ(storage_->unlimitedRank(c).value, 2);
-    EXPECT_EQ(storage_->unlimitedRank(12345).value, 0);
+    EXPECT_EQ(storage_->unlimitedRank(0).value, 0);
 
     auto top = storage_->unlimitedTop(10);
     ASSERT_EQ(top.value.size(), 4u);
     std::string order;
     for (const auto& row : top.value)
         order += row.nick + std::to_string(row.rank) + ":" + std::to_string(row.score) + " ";
-    EXPECT_EQ(order, "b1:300 a2:100 c2:100 d4:0 ");
+    // Equal scores are listed by member number.
+    EXPECT_EQ(order, a < c ? "b1:300 a2:100 c2:100 d4:0 " : "b1:300 c2:100 a2:100 d4:0 ");
 
     auto around = storage_->unlimitedAround(c, 1);
     ASSERT_EQ(around.value.size(), 3u);
-    EXPECT_EQ(around.value[0].nick, "a");
+    EXPECT_EQ(around.value[0].nick, a < c ? "a" : "b");
     EXPECT_EQ(around.value[1].nick, "c");
-    EXPECT_EQ(around.value[2].nick, "d");
+    EXPECT_EQ(around.value[2].nick, a < c ? "d" : "a");
 }
 
 TEST_P(StorageTest, GameOverRanksEarnMedals) {

@@ -8,8 +8,9 @@
 namespace eng::files {
 
 // The folders that relative file names are looked up in, in order. By default the one folder
-// named by the environment variable TP_ASSET_DIR, else the folder the build puts the generated
-// asset pack in.
+// named by the environment variable TP_ASSET_DIR, else, for an installed program, the pack's
+// folders under the installation's share/ beside its bin/, else the folder the build puts the
+// generated asset pack in.
 std::vector<std::string> searchPaths();
 void setSearchPaths(std::vector<std::string> paths);
 void addSearchPath(std::string path);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <string_view>
 
 #include "engine/log.h"
 
@@ -15,9 +16,29 @@ namespace fs = std::filesystem;
 namespace eng::files {
 namespace {
 
+// An installed program has its pack in folders beside its own (TP_INSTALLED_ASSET_DIRS, relative
+// to the folder of the running executable, separated by ':'); one run from the build tree has
+// none there.
+std::vector<std::string> installedPaths() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    std::vector<std::string> found;
+    std::string_view list = TP_INSTALLED_ASSET_DIRS;
+    while (!list.empty()) {
+        const size_t end = std::min(list.find(':'), list.size());
+        const fs::path dir = (program.parent_path() / list.substr(0, end)).lexically_normal();
+        if (fs::is_directory(dir, error)) found.push_back(dir.string());
+        list.remove_prefix(std::min(end + 1, list.size()));
+    }
+    return found;
+}
+
 std::vector<std::string> defaultPaths() {
     const char* fromEnv = std::getenv("TP_ASSET_DIR");
     if (fromEnv && *fromEnv) return {fromEnv};
+    std::vector<std::string> installed = installedPaths();
+    if (!installed.empty()) return installed;
     return {TP_DEFAULT_ASSET_DIR};
 }
 

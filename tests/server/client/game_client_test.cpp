@@ -65,19 +65,24 @@ class GameClientTest : public eng::test::EngineTest {
 
 TEST_F(GameClientTest, SignInReportAndRankPageEndToEnd) {
     // A nickname holding the query's own characters registers as it is.
-    EXPECT_EQ(signIn("a&b=c%"), "1");
-    EXPECT_EQ(settings().getInt("UNIQUEID"), 1);
-    EXPECT_EQ(BVScore::sharedObject()->onlineID, 1);
+    // Member numbers are random positive numbers; the online number is the member's own.
+    std::string first = signIn("a&b=c%");
+    int member = settings().getInt("UNIQUEID");
+    EXPECT_GT(member, 0);
+    EXPECT_EQ(first, std::to_string(member));
+    EXPECT_EQ(BVScore::sharedObject()->onlineID, member);
 
     // Another player with the same nickname: -1, and with an unknown number: -5.
     settings().setInt("UNIQUEID", 0);
     EXPECT_EQ(signIn("a&b=c%"), "-1");
-    EXPECT_EQ(settings().getInt("UNIQUEID"), 2);
+    int second = settings().getInt("UNIQUEID");
+    EXPECT_GT(second, 0);
+    EXPECT_NE(second, member);
     EXPECT_EQ(signIn(""), "-3");
-    settings().setInt("UNIQUEID", 99);
+    settings().setInt("UNIQUEID", second == 99 ? 98 : 99);
     EXPECT_EQ(signIn("zed"), "-5");
-    settings().setInt("UNIQUEID", 2);
-    EXPECT_EQ(signIn("bob"), "2");
+    settings().setInt("UNIQUEID", second);
+    EXPECT_EQ(signIn("bob"), std::to_string(second));
 
     auto lobby = eng::make<Receiver>();
     BVScore* client = BVScore::sharedObject();

@@ -5,8 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace tptest {
 namespace fs = std::filesystem;
@@ -86,6 +90,43 @@ std::string PostgresInstance::freshDatabase() {
     PQfinish(c);
     if (!ok) return {};
     return "host=127.0.0.1 port=" + std::to_string(port_) + " user=tp dbname=" + name;
+}
+
+namespace {
+
+// The postmaster of the data folder and its children.
+std::vector<pid_t> serverProcesses(const std::string& data) {
+    pid_t postmaster = 0;
+    std::ifstream(data + "/postmaster.pid") >> postmaster;
+    std::vector<pid_t> pids;
+    if (postmaster <= 0) return pids;
+    pids.push_back(postmaster);
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state;
+        pid_t parent = 0;
+        if (stat >> pid >> name >> state >> parent && parent == postmaster)
+            pids.push_back(pid_t(std::atoi(pid.c_str())));
+    }
+    return pids;
+}
+
+}  // namespace
+
+void PostgresInstance::pause() {
+    for (pid_t pid : serverProcesses(dir_ + "/data")) ::kill(pid, SIGSTOP);
+}
+
+void PostgresInstance::resume() {
+    for (pid_t pid : serverProcesses(dir_ + "/data")) ::kill(pid, SIGCONT);
+}
+
+bool PostgresInstance::restart() {
+    std::string command = runAs_ + bin_ + "/pg_ctl -D " + dir_ + "/data -m fast -w -t 60 restart" +
+                          " -o \"-p " + std::to_string(port_) + " -k " + dir_ +
+                          " -c listen_addresses=127.0.0.1" + (durable_ ? "" : " -c fsync=off") +
+                          "\" -l " + dir_ + "/server.log >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
 }
 
 void PostgresInstance::stop() {

@@ -19,6 +19,11 @@ class PostgresInstance {
     // A fresh, empty database on the instance; its connection string.
     std::string freshDatabase();
     void stop();
+    // The server and every process of it stopped (SIGSTOP) as a hung machine would be, and let
+    // go again; a restart that drops every connection.
+    void pause();
+    void resume();
+    bool restart();
 
   private:
     bool durable_;

@@ -19,11 +19,14 @@ void ServerFixture::SetUp() {
         std::lock_guard lock(logMutex_);
         log_.push_back(line);
     };
+    configure(config_);
     std::string error;
     server_ = tpserver::ScoreServer::open(config_, &error);
     ASSERT_TRUE(server_) << error;
     server_->start();
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+    // One connection for the test's requests, so each is logged and counted before the next.
+    client_->set_keep_alive(true);
 }
 
 void ServerFixture::TearDown() {

@@ -20,6 +20,8 @@ class ServerFixture : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
+    // Changes the configuration before the server opens.
+    virtual void configure(tpserver::ServerConfig&) {}
 
     // GET `path` + "?cmd=" + the enciphered `query`.
     httplib::Result game(const std::string& path, const std::string& query,

@@ -2,6 +2,7 @@
 // the files the manifest lists.
 //
 // Usage: assetgen OUTPUT_DIR MANIFEST FONT_DIR
+//        assetgen --icons OUTPUT_DIR     (the program's icon, in an icon theme's layout)
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "families.h"
+#include "icons.h"
 #include "manifest.h"
 
 namespace {
@@ -40,11 +42,17 @@ int compareWithManifest(const assetgen::Pack& pack,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR MANIFEST FONT_DIR\n", argv[0]);
+    const bool icons = argc == 3 && std::string(argv[1]) == "--icons";
+    if (argc != 4 && !icons) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR MANIFEST FONT_DIR\n       %s --icons OUTPUT_DIR\n",
+                     argv[0], argv[0]);
         return 2;
     }
     try {
+        if (icons) {
+            assetgen::writeIcons(argv[2]);
+            return 0;
+        }
         std::vector<assetgen::ManifestEntry> entries;
         std::ifstream in(argv[2]);
         if (!in) {

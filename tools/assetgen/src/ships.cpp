@@ -432,6 +432,11 @@ Canvas card(const Fonts& fonts, const Ship& ship) {
 
 }  // namespace
 
+void drawShipLook(Canvas& c, const std::string& key, const Xform& base) {
+    for (const Ship& ship : ships())
+        if (ship.key == key) drawAssembled(c, ship, base, false);
+}
+
 void drawShips(Pack& pack) {
     const std::vector<Ship> list = ships();
     for (const Ship& ship : list) {

@@ -21,8 +21,8 @@ TEST_F(StageStartServerTest, ANewPlayerJoinsAndTakesOff) {
     touchDown(1, 212, 50);  // stage, at the front
     touchUp(1, 212, 50);
     ASSERT_TRUE(answerAll());
-    // The server's first member is number 1, which the title keeps (not "already joined").
-    EXPECT_EQ(store->userDefaults->getInt("UNIQUEID"), 1);
+    // The server's new member number, which the title keeps (not "already joined").
+    EXPECT_GT(store->userDefaults->getInt("UNIQUEID"), 1);
     EXPECT_TRUE(store->userDefaults->getBool("joined"));
     EXPECT_NE(title->transitionState, StartMenu::kIdle) << "the departure runs";
     EXPECT_EQ(title->pendingAction, 1);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tpjson {
+
+// A JSON string of `text`, quotes included, always well-formed UTF-8: each byte of `text` that is
+// not part of a well-formed sequence is written as U+FFFD. The runner's dumps and the score
+// server's JSON views both write strings with it.
+std::string jsonString(std::string_view text);
+
+}  // namespace tpjson

@@ -1,0 +1,78 @@
+#include "scripted_run.h"
+
+#include <emscripten.h>
+
+#include <climits>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/MyLocal.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/store.h"
+#include "game_host.h"
+#include "runner.h"
+#include "save_problems.h"
+#include "script.h"
+#include "temporary_folder.h"
+
+namespace web {
+
+ScriptedResult runScript(const PageOptions& page) {
+    ScriptedResult result;
+    std::ifstream file(page.scriptFile);
+    if (!file) return {{}, "cannot read " + page.scriptName};
+    headless::ParseResult script = headless::parseScript(file);
+    if (!script.error.empty()) return {{}, page.scriptName + ": " + script.error};
+
+    // The page's parameters win over the script's header, as the runner's options do.
+    headless::GameOptions options;
+    const headless::ScriptHeader& header = script.header;
+    options.seed = page.seed ? page.seed : header.seed;
+    if (!header.language.empty())
+        options.language = MyLocal::holdsLanguage(header.language) ? header.language : "en";
+    options.startScene = page.startScene.empty() ? header.startScene : page.startScene;
+    if (std::string why = headless::GameHost::checkStartScene(options.startScene);
+        !options.startScene.empty() && !why.empty())
+        return {{}, page.scriptName + ": start: " + why};
+    options.mode = page.mode ? page.mode : header.mode;
+    options.round = page.round ? page.round : header.round;
+    options.presets = header.presets;
+    options.serverUrl = page.serverUrl;
+
+    // A scripted run never touches the player's saved progress.
+    headless::TemporaryFolder data("tumbleport-");
+    if (data.path().empty()) return {{}, "cannot make a temporary data folder"};
+    options.dataDir = data.path();
+
+    eng::log::setEcho(false);
+    std::ostringstream out, problems;
+    double firstFrameDone = 0;
+    int status = 0;
+    // As in the runner, a run whose changes could not be saved did not do what it was asked.
+    headless::SaveProblemReporter saving("tumbleport", problems);
+    {
+        headless::Runner runner;
+        runner.onFirstFrame([&firstFrameDone] { firstFrameDone = emscripten_get_now(); });
+        headless::GameHost game(options);
+        game.addTo(runner);
+        eng::Director::instance().scheduler().scheduleUpdate(&saving, INT_MAX,
+                                                             [&saving](float) { saving.report(); });
+        status = runner.run(script.commands, out);
+        eng::Director::instance().scheduler().unscheduleUpdate(&saving);
+    }
+    if (firstFrameDone > 0) result.millisAfterFirstFrame = emscripten_get_now() - firstFrameDone;
+    eng::KeyValueStore::instance().close();
+    saving.report();
+    result.dumps = out.str();
+    if (saving.anyFailed()) {
+        std::string told = problems.str();
+        result.error = told.substr(0, told.find('\n')).substr(std::string("tumbleport: ").size());
+    } else if (status != 0) {
+        result.error = "the run failed";
+    }
+    return result;
+}
+
+}  // namespace web

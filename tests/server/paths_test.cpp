@@ -1,0 +1,213 @@
+// What each path answers besides the game's requests proper: methods, pictures, the home page,
+// the operators' health and metrics, and a web site served from a folder.
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+#include "raw_connection.h"
+#include "server_fixture.h"
+
+namespace tptest {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class Paths : public ServerFixture {
+  protected:
+    std::string joinQuery() { return "?cmd=" + tpserver::encodeCommand("nick=&flag=us", kKey); }
+    long long members() {
+        sqlite3* db = nullptr;
+        sqlite3_open(config_.databasePath.c_str(), &db);
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM members", -1, &q, nullptr);
+        long long n = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int64(q, 0) : -1;
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+        return n;
+    }
+};
+
+TEST_F(Paths, AnswerTheirMethodsAndNamesOnly) {
+    struct Case {
+        const char* method;
+        std::string target;
+        int status;
+    } cases[] = {
+        {"HEAD", "/android_join.php" + joinQuery(), 405},
+        {"POST", "/android_join.php" + joinQuery(), 405},
+        {"PUT", "/api/unlimited", 405},
+        {"HEAD", "/api/unlimited", 200},
+        {"GET", "/flags/us.png", 200},
+        {"GET", "/flags/scotland.png", 200},
+        {"GET", "/flags/arrow.png", 404},
+        {"GET", "/flags/../flags/us.png", 404},
+        {"GET", "/flags/us.png.png", 404},
+        {"GET", "/nothing", 404},
+    };
+    for (const Case& c : cases) {
+        RawConnection raw(server_->port());
+        raw.send(std::string(c.method) + " " + c.target +
+                 " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        std::string answer = raw.receive(2s);
+        EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + std::to_string(c.status))
+            << c.method << " " << c.target.substr(0, 40);
+    }
+    EXPECT_EQ(members(), 0) << "a request that is not a GET joined someone";
+}
+
+TEST_F(Paths, TheHomePageNamesTheServerAndItsJsonPaths) {
+    auto home = get("/");
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->status, 200);
+    EXPECT_EQ(home->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    for (const char* part : {"tumbleport-server", "/api/ranking", "/api/unlimited", "/healthz"})
+        EXPECT_NE(home->body.find(part), std::string::npos) << part;
+}
+
+TEST_F(Paths, HealthAndMetricsTellTheOperator) {
+    auto health = get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    answer("/android_join.php", "nick=ann&flag=jp");
+    get("/android_join.php?cmd=@@@@");
+    RawConnection open(server_->port());  // one more connection, idle
+    auto metrics = get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_EQ(metrics->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
+    for (const char* line : {
+             "tumbleport_requests_total{path=\"/android_join.php\",status=\"200\"} 1\n",
+             "tumbleport_requests_total{path=\"/android_join.php\",status=\"400\"} 1\n",
+             "tumbleport_requests_total{path=\"/healthz\",status=\"200\"} 1\n",
+             "# TYPE tumbleport_request_duration_seconds histogram\n",
+             "tumbleport_request_duration_seconds_bucket{le=\"+Inf\"} 3\n",
+             "tumbleport_request_duration_seconds_count 3\n",
+             "tumbleport_storage_errors_total 0\n",
+             "tumbleport_log_lines_dropped_total 0\n",
+             "tumbleport_open_connections 2\n",
+         })
+        EXPECT_NE(metrics->body.find(line), std::string::npos) << line << metrics->body;
+
+    // The storage stops answering: unhealthy, and the fault is counted.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(config_.databasePath.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE members", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    health = get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 503);
+    metrics = get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_NE(metrics->body.find("tumbleport_storage_errors_total 1\n"), std::string::npos)
+        << metrics->body;
+}
+
+class LockedFile : public ServerFixture {
+  protected:
+    void configure(tpserver::ServerConfig& config) override { config.storageTimeoutMs = 1000; }
+};
+
+TEST_F(LockedFile, AWriteWaitsForTheLockOnceBeforeItsAnswer) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(config_.databasePath.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto joinTime = [this] {
+        httplib::Client client("127.0.0.1", server_->port());
+        auto begin = std::chrono::steady_clock::now();
+        auto res = client.Get("/android_join.php?cmd=" +
+                              tpserver::encodeCommand("nick=&flag=us", kKey));
+        EXPECT_TRUE(res && res->status == 503);
+        return std::chrono::steady_clock::now() - begin;
+    };
+    // The second write comes while the first waits: it must not wait behind it and then again.
+    auto first = std::async(std::launch::async, joinTime);
+    std::this_thread::sleep_for(100ms);
+    auto second = std::async(std::launch::async, joinTime);
+    first.get();
+    EXPECT_LT(second.get(), 1600ms);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// A web site in a folder, served beside the game's paths.
+class WebSite : public ServerFixture {
+  protected:
+    void configure(tpserver::ServerConfig& config) override {
+        site_ = fs::path(dir_) / "site";
+        fs::create_directories(site_ / "data");
+        write("index.html", "<!DOCTYPE html><title>game</title>");
+        write("tumbleport.wasm", std::string("\0asm", 4));
+        write("tumbleport.wasm.br", "brotli bytes");
+        write("tumbleport.wasm.gz", "gzip bytes");
+        write("tumbleport.js", "var Module;");
+        write("tumbleport.js.gz", "gzip js");
+        write("data/pack.data", "pack");
+        write(".secret", "key");
+        fs::create_directories(fs::path(dir_) / "outside");
+        std::ofstream(fs::path(dir_) / "outside" / "x.txt") << "outside";
+        config.webDir = site_.string();
+    }
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(site_ / name, std::ios::binary) << bytes;
+    }
+    httplib::Result fetch(const std::string& path, const std::string& encodings,
+                          const std::string& etag = "") {
+        httplib::Headers headers;
+        if (!encodings.empty()) headers.emplace("Accept-Encoding", encodings);
+        if (!etag.empty()) headers.emplace("If-None-Match", etag);
+        return client_->Get(path.c_str(), headers);
+    }
+    fs::path site_;
+};
+
+TEST_F(WebSite, ServesItsFilesWithTypesEncodingsAndValidators) {
+    client_->set_decompress(false);
+    struct Case {
+        std::string path, acceptEncoding;
+        int status;
+        std::string type, encoding, body;
+    } cases[] = {
+        {"/", "", 200, "text/html; charset=utf-8", "", "<!DOCTYPE html><title>game</title>"},
+        {"/index.html", "gzip, br", 200, "text/html; charset=utf-8", "", "<!DOCTYPE html>"},
+        {"/tumbleport.wasm", "", 200, "application/wasm", "", std::string("\0asm", 4)},
+        {"/tumbleport.wasm", "gzip, deflate, br", 200, "application/wasm", "br", "brotli bytes"},
+        {"/tumbleport.wasm", "gzip", 200, "application/wasm", "gzip", "gzip bytes"},
+        {"/tumbleport.wasm", "br;q=0, gzip", 200, "application/wasm", "gzip", "gzip bytes"},
+        {"/tumbleport.js", "br, gzip", 200, "text/javascript; charset=utf-8", "gzip", "gzip js"},
+        {"/data/pack.data", "", 200, "application/octet-stream", "", "pack"},
+        {"/.secret", "", 404, "", "", ""},
+        {"/../outside/x.txt", "", 404, "", "", ""},
+        {"/data/../../outside/x.txt", "", 404, "", "", ""},
+        {"/missing.js", "", 404, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        auto res = fetch(c.path, c.acceptEncoding);
+        ASSERT_TRUE(res) << c.path;
+        EXPECT_EQ(res->status, c.status) << c.path << " " << c.acceptEncoding;
+        if (c.status != 200) continue;
+        EXPECT_EQ(res->get_header_value("Content-Type"), c.type) << c.path;
+        EXPECT_EQ(res->get_header_value("Content-Encoding"), c.encoding) << c.path;
+        EXPECT_EQ(res->body.substr(0, c.body.size()), c.body) << c.path;
+        EXPECT_EQ(res->get_header_value("Cache-Control"), "no-cache") << c.path;
+        EXPECT_FALSE(res->get_header_value("ETag").empty()) << c.path;
+    }
+    auto wasm = fetch("/tumbleport.wasm", "br");
+    EXPECT_EQ(wasm->get_header_value("Vary"), "Accept-Encoding");
+    auto again = fetch("/tumbleport.wasm", "br", wasm->get_header_value("ETag"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 304);
+    EXPECT_EQ(again->body, "");
+    auto plain = fetch("/tumbleport.wasm", "", wasm->get_header_value("ETag"));
+    EXPECT_EQ(plain->status, 200) << "the brotli file's tag matched the plain file";
+
+    // The game's paths stay what they were on the same origin.
+    EXPECT_EQ(answer("/android_communication.php",
+                     "score=0&state=1&memberID=5&stage=1&update=NO"),
+              "myRank=0&allUser=0&readyUser=0");
+}
+
+}  // namespace
+}  // namespace tptest
