@@ -1,8 +1,11 @@
 // bench_gl: frames of 2,000 sprites and seven lines of text drawn into a window on a virtual
-// display (Xvfb, started here), by our GL renderer and, as the peer, by SDL's own batching 2D
-// renderer (SDL_CreateRenderer + SDL_RenderCopy, accelerated) on the same window, with the same
-// textures and the same layout. Reports draw calls and quads per frame beside the frame time,
-// and at the end the peer's frame time over ours. Usage: bench_gl [--gles] [benchmark options]
+// display (Xvfb, started here), by our GL renderer and, as peers, by SDL's own batching 2D
+// renderer (SDL_CreateRenderer + SDL_RenderCopy, accelerated) on the same window and by SFML 2.5
+// in a window of its own of the same size (one sf::Sprite draw per sprite, and one
+// sf::VertexArray per texture), with the same textures and the same layout. Reports draw calls
+// and quads per frame beside the frame time, and at the end each peer's frame time over ours.
+// Usage: bench_gl [--gles] [--turns N] [benchmark options] (--turns: of the alternating
+// measurement, 11 by default)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -11,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -25,6 +29,7 @@
 #include "engine/sprite.h"
 #include "engine/texture_atlas.h"
 #include "gl_window.h"
+#include "sfml_peer.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -34,7 +39,10 @@ using namespace eng;
 desktop::GlWindow* window = nullptr;
 GlRenderer* renderer = nullptr;
 bool gles = false;
+int turns = 11;                // of each contender in the alternating measurement
 SDL_Renderer* peer = nullptr;  // SDL's renderer on the same window, with a context of its own
+std::unique_ptr<bench::SfmlPeer> sfml;  // SFML in a window of its own
+int windowWidth = 0, windowHeight = 0;
 
 // How the sprites' pictures are laid out.
 enum class Layout {
@@ -108,6 +116,9 @@ Ptr<Scene> spriteScene(Layout layout) {
 SDL_GLContext ourContext = nullptr;
 
 void useOurContext() {
+    // SDL skips the call when it believes ours is current already, which it may not be after
+    // SFML drew: let go of every context first.
+    SDL_GL_MakeCurrent(window->sdl(), nullptr);
     SDL_GL_MakeCurrent(window->sdl(), ourContext);
 }
 
@@ -148,6 +159,8 @@ struct PeerQuad {
 // textures of the same pixels.
 struct PeerScene {
     std::vector<PeerQuad> quads;
+    std::vector<bench::SceneQuad> sceneQuads;  // the same, for SFML
+    Ptr<Scene> scene;                          // keeps the pages of sceneQuads
     std::map<const Texture*, SDL_Texture*> textures;
     int64_t frame = 0;
     ~PeerScene() {
@@ -170,11 +183,13 @@ SDL_Texture* peerTexture(PeerScene& scene, const Texture& page) {
 std::unique_ptr<PeerScene> peerScene(Layout layout) {
     auto peerScene = std::make_unique<PeerScene>();
     Ptr<Scene> scene = spriteScene(layout);
-    NullRenderer capture;
-    capture.beginFrame({480, 320});
-    RenderContext ctx(capture);
+    peerScene->scene = scene;
+    FrameBuffer frame;
+    frame.begin({480, 320});
+    RenderContext ctx(frame);
     scene->visit(ctx);
-    capture.endFrame();
+    NullRenderer capture;
+    capture.submit(frame);
     const auto& items = capture.displayList();
     for (size_t k = 0; k < items.size(); ++k) {
         Rect r = items[k].pageSource();
@@ -184,12 +199,16 @@ std::unique_ptr<PeerScene> peerScene(Layout layout) {
         float cx = (c[0].x + c[3].x) / 2, cy = (c[0].y + c[3].y) / 2;
         // The bottom edge's direction, with y turned downwards, is the clockwise angle.
         double angle = std::atan2(-(c[1].y - c[0].y), c[1].x - c[0].x) * 180 / M_PI;
+        bool moves = k < 2000 && k % 10 == 0;  // the sprites come first, in order
+        peerScene->sceneQuads.push_back({items[k].quad.texture->page(), int(r.minX()),
+                                         int(r.minY()), int(r.size.width), int(r.size.height), cx,
+                                         320 - cy, w, h, angle, moves});
         peerScene->quads.push_back(
             {peerTexture(*peerScene, *items[k].quad.texture->page()),
              {int(r.minX()), int(r.minY()), int(r.size.width), int(r.size.height)},
              {cx - w / 2, 320 - cy - h / 2, w, h},
              angle,
-             k < 2000 && k % 10 == 0});  // the sprites come first, in order
+             moves});
     }
     return peerScene;
 }
@@ -235,13 +254,45 @@ void BM_SdlPeer(benchmark::State& state) {
     }
     Layout layout = Layout(state.range(0));
     std::unique_ptr<PeerScene> scene = peerScene(layout);
+    useOurContext();  // SDL's renderer then makes its own current
     for (auto _ : state) peerFrame(*scene);
     state.counters["quads"] = double(scene->quads.size());
     state.SetLabel(kLayoutNames[int(layout)]);
 }
 
+bool makeSfml(std::string& error) {
+    if (!sfml) sfml = bench::SfmlPeer::open(windowWidth, windowHeight, error);
+    return sfml != nullptr;
+}
+
+// SFML, sprite by sprite (range 1: 0) or in one vertex array per texture (1).
+void BM_SfmlPeer(benchmark::State& state) {
+    std::string error;
+    if (!makeSfml(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Layout layout = Layout(state.range(0));
+    bool arrays = state.range(1) == 1;
+    std::unique_ptr<PeerScene> scene = peerScene(layout);
+    sfml->setScene(scene->sceneQuads);
+    sfml->makeCurrent();
+    for (auto _ : state) {
+        float dx = sway(double(++scene->frame) / 60);
+        arrays ? sfml->vertexArrayFrame(dx) : sfml->spriteFrame(dx);
+    }
+    state.counters["quads"] = double(scene->sceneQuads.size());
+    if (arrays) state.counters["draw_calls"] = sfml->vertexArrayDrawCalls();
+    state.SetLabel(std::string(kLayoutNames[int(layout)]) +
+                   (arrays ? " vertex arrays" : " sprites"));
+}
+
 BENCHMARK(BM_Ours)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SdlPeer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SfmlPeer)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 double threadCpuMs() {
     timespec t{};
@@ -269,36 +320,81 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Ours and the peer take turns, 30 frames each, eleven times over, so that whatever else the
-// machine does falls on both alike; the medians of the turns, and the peer's over ours.
-void comparePeer() {
+// Ours and the peers take turns, 30 frames each, `turns` times over, so that whatever else the
+// machine does falls on all alike; the medians of the turns, and each peer's over ours.
+void comparePeers() {
     std::string error;
     if (!makePeer(error)) {
         std::cerr << "bench_gl: no SDL renderer: " << error << "\n";
         return;
     }
+    if (!makeSfml(error)) std::cerr << "bench_gl: no SFML window: " << error << "\n";
+    const char* const names[] = {"ours", "SDL renderer", "SFML sprites", "SFML vertex arrays"};
+    const int contenders = sfml ? 4 : 2;
+    // What every frame costs whoever draws it: clearing an empty window and presenting it (the
+    // software rasteriser copies the whole window to the display on this thread).
+    {
+        useOurContext();
+        Director::instance().replaceScene(Scene::create().get());
+        ourFrame();
+        std::vector<double> wall, cpu;
+        for (int turn = 0; turn < turns; ++turn) {
+            FrameTime t = timeFrames(30, ourFrame);
+            wall.push_back(t.wallMs);
+            cpu.push_back(t.cpuMs);
+        }
+        std::printf("present alone (an empty frame of ours) frame ms, wall / CPU: %.3f / %.3f\n",
+                    median(wall), median(cpu));
+    }
     for (int l = 0; l < 3; ++l) {
         Layout layout = Layout(l);
         showOurs(layout);
         std::unique_ptr<PeerScene> scene = peerScene(layout);
-        peerFrame(*scene);
-        std::vector<double> oursWall, oursCpu, peerWall, peerCpu;
-        for (int turn = 0; turn < 11; ++turn) {
-            useOurContext();
-            FrameTime o = timeFrames(30, ourFrame);
-            FrameTime p = timeFrames(30, [&] { peerFrame(*scene); });
-            oursWall.push_back(o.wallMs);
-            oursCpu.push_back(o.cpuMs);
-            peerWall.push_back(p.wallMs);
-            peerCpu.push_back(p.cpuMs);
+        if (sfml) sfml->setScene(scene->sceneQuads);
+        auto frameOf = [&](int who) {
+            switch (who) {
+                case 0:
+                    ourFrame();
+                    break;
+                case 1:
+                    peerFrame(*scene);
+                    break;
+                case 2:
+                    sfml->spriteFrame(sway(double(++scene->frame) / 60));
+                    break;
+                default:
+                    sfml->vertexArrayFrame(sway(double(++scene->frame) / 60));
+                    break;
+            }
+        };
+        // Each turn starts on its own context, untimed: ours for ours and SDL's renderer (which
+        // then makes its own current), SFML's for SFML.
+        auto switchTo = [&](int who) {
+            if (who < 2)
+                useOurContext();
+            else
+                sfml->makeCurrent();
+            frameOf(who);
+        };
+        for (int who = 0; who < contenders; ++who) switchTo(who);
+        std::vector<std::vector<double>> wall(4), cpu(4);
+        for (int turn = 0; turn < turns; ++turn) {
+            for (int who = 0; who < contenders; ++who) {
+                switchTo(who);
+                FrameTime t = timeFrames(30, [&] { frameOf(who); });
+                wall[size_t(who)].push_back(t.wallMs);
+                cpu[size_t(who)].push_back(t.cpuMs);
+            }
         }
-        double ow = median(oursWall), oc = median(oursCpu);
-        double pw = median(peerWall), pc = median(peerCpu);
-        std::printf(
-            "peer %-11s frame ms, wall: ours %.3f, SDL renderer %.3f (SDL/ours %.2f); "
-            "CPU: ours %.3f, SDL renderer %.3f (SDL/ours %.2f); draw calls ours %u\n",
-            kLayoutNames[l], ow, pw, pw / ow, oc, pc, pc / oc,
-            renderer->lastFrameStats().drawCalls);
+        double oursWall = median(wall[0]), oursCpu = median(cpu[0]);
+        std::printf("peer %-11s frame ms, wall / CPU: ours %.3f / %.3f (draw calls %u)",
+                    kLayoutNames[l], oursWall, oursCpu, renderer->lastFrameStats().drawCalls);
+        for (int who = 1; who < contenders; ++who) {
+            double w = median(wall[size_t(who)]), c = median(cpu[size_t(who)]);
+            std::printf("; %s %.3f / %.3f (over ours %.2f / %.2f)", names[who], w, c, w / oursWall,
+                        c / oursCpu);
+        }
+        std::printf("\n");
     }
     useOurContext();
 }
@@ -314,6 +410,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--gles") == 0) {
             gles = true;
+        } else if (std::strcmp(argv[i], "--turns") == 0 && i + 1 < argc &&
+                   std::atoi(argv[i + 1]) > 0) {
+            turns = std::atoi(argv[++i]);
         } else {
             args.push_back(argv[i]);
         }
@@ -321,7 +420,8 @@ int main(int argc, char** argv) {
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
 
-    desktop::test::Xvfb xvfb;
+    // Static: it outlives the display connection that SFML keeps until the program ends.
+    static desktop::test::Xvfb xvfb;
     std::string error;
     if (!xvfb.start(error)) {
         std::cerr << "bench_gl: no virtual display: " << error << "\n";
@@ -343,6 +443,8 @@ int main(int argc, char** argv) {
     gl->setDrawableSize(w, h);
     window = win.get();
     renderer = gl.get();
+    windowWidth = w;
+    windowHeight = h;
     Director& director = Director::instance();
     director.setFrameSize({float(w), float(h)});
     director.setRenderer(gl.get());
@@ -354,16 +456,15 @@ int main(int argc, char** argv) {
     ourContext = SDL_GL_GetCurrentContext();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    comparePeer();
+    comparePeers();
     // Our textures go while our context is current.
     director.replaceScene(Scene::create().get());
     director.step(1 / 60.0f);
     director.end();
     director.setRenderer(nullptr);
-    if (peer) {
-        SDL_DestroyRenderer(peer);
-        useOurContext();  // our renderer frees its objects in it
-    }
+    sfml.reset();
+    if (peer) SDL_DestroyRenderer(peer);
+    useOurContext();  // our renderer frees its objects in it
     gl.reset();
     win.reset();
     SDL_Quit();

@@ -85,6 +85,7 @@ class PlaySession {
         DBClass::setRandomSeed(kGameSeed);
         director().setFrameSize({480, 320});
         director().setDesignResolution({480, 320});
+        director().textureCache().setKeepsPixels(false);  // as the headless runner
         prepareRound();
         GameApplication::setFirstSceneFactory(MainGame::mainGameScene);
         GameApplication().applicationDidFinishLaunching();

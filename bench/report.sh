@@ -32,9 +32,9 @@ cd "$root"
 # How long each measure runs: a benchmark's minimum time and repetitions (the median counts),
 # process starts, seconds of gameplay, seconds of server load.
 if [ $smoke = 1 ]; then
-    min_time=0.05 reps=1 starts=2 play_seconds=4 load_seconds=1 members=500 web_runs=1
+    min_time=0.05 reps=1 starts=2 play_seconds=4 load_seconds=1 members=500 web_runs=1 peer_turns=1
 else
-    min_time=0.5 reps=5 starts=15 play_seconds=12 load_seconds=5 members=10000 web_runs=9
+    min_time=0.5 reps=5 starts=15 play_seconds=12 load_seconds=5 members=10000 web_runs=9 peer_turns=11
 fi
 
 echo "report: building build (benchmarks on)" >&2
@@ -78,37 +78,57 @@ met() {
     echo "$verdict"
 }
 
-# The median real time of one benchmark, in its own unit: "TIME UNIT".
+# The median real and CPU time of one benchmark, in its own unit, and the highest of its
+# rssMiB counters (0 when it has none): "REAL CPU UNIT RSS_MIB".
 bench_time() {
     local json
     json=$(build/bench/bench --benchmark_filter="^$1\$" --benchmark_format=json \
         --benchmark_min_time="$min_time" --benchmark_repetitions="$reps" 2>/dev/null) || return 1
-    jq -er '[.benchmarks[] | select(.run_type == "iteration")] | sort_by(.real_time)
-            | .[length / 2 | floor] | "\(.real_time) \(.time_unit)"' <<<"$json"
+    jq -er '[.benchmarks[] | select(.run_type == "iteration")] as $runs
+            | ($runs | sort_by(.real_time) | .[length / 2 | floor]) as $real
+            | ($runs | sort_by(.cpu_time) | .[length / 2 | floor]) as $cpu
+            | "\($real.real_time) \($cpu.cpu_time) \($real.time_unit) \([$runs[].rssMiB // 0] | max)"' \
+        <<<"$json"
 }
 
 echo "report: engine frame over 10,000 sprites" >&2
-if read -r t unit < <(bench_time BM_FrameOf10000Sprites) && [ "$unit" = us ]; then
+if read -r t cpu unit _ < <(bench_time BM_FrameOf10000Sprites) && [ "$unit" = us ]; then
     ms=$(awk -v t="$t" 'BEGIN { printf "%.3f", t / 1000 }')
-    row "engine frame over 10,000 sprites (update + draw, null renderer)" "under 0.3 ms" \
-        "$ms ms" "$(met "$ms" "<" 0.3)"
+    cpu_ms=$(awk -v t="$cpu" 'BEGIN { printf "%.3f", t / 1000 }')
+    row "engine frame over 10,000 sprites (update + draw, null renderer)" "at most 0.18 ms" \
+        "$ms ms (CPU $cpu_ms ms)" "$(met "$ms" "<=" 0.18)"
 else
     failed "BM_FrameOf10000Sprites"
 fi
 
 echo "report: play frames per second at round 128" >&2
-if read -r t unit < <(bench_time BM_PlayRound128/takeRecords:1/real_time) && [ "$unit" = us ]; then
+if read -r t _ unit bench_rss < <(bench_time BM_PlayRound128/takeRecords:1/real_time) &&
+    [ "$unit" = us ]; then
     fps=$(awk -v t="$t" 'BEGIN { printf "%.0f", 1e6 / t }')
     row "play frames per second headless, stage round 128 (1 / wall time of a frame)" \
-        "at least 100,000" "$fps ($(printf "%.2f" "$t") us a frame)" "$(met "$fps" ">=" 100000)"
+        "at least 200,000" "$fps ($(printf "%.2f" "$t") us a frame)" "$(met "$fps" ">=" 200000)"
 else
     failed "BM_PlayRound128"
+    bench_rss=
+fi
+
+echo "report: resident memory of headless play" >&2
+printf 'frames 20000\n' >"$work/play.script"
+mkdir -p "$work/memory-data"
+if kib=$(/usr/bin/time -f %M build/host/headless/tumbleport-headless --seed 3 --start play \
+    --mode 1 --round 128 --data "$work/memory-data" "$work/play.script" 2>&1 >/dev/null |
+    tail -n1) && [[ $kib =~ ^[0-9]+$ ]]; then
+    mib=$(awk -v k="$kib" 'BEGIN { printf "%.1f", k / 1024 }')
+    row "resident memory, headless play (peak over a 20,000-frame script at stage round 128${bench_rss:+; the play benchmark: $(printf '%.1f' "$bench_rss") MiB})" \
+        "at most 24 MiB" "$mib MiB" "$(met "$mib" "<=" 24)"
+else
+    failed "the headless memory measure"
 fi
 
 echo "report: round start" >&2
-if read -r t unit < <(bench_time BM_RoundStart128) && [ "$unit" = ms ]; then
-    row "round start: stage round 128's play scene built and its first frame run" "none set" \
-        "$(printf '%.2f' "$t") ms" "-"
+if read -r t cpu unit _ < <(bench_time BM_RoundStart128) && [ "$unit" = ms ]; then
+    row "round start: stage round 128's play scene built and its first frame run" "at most 1.5 ms" \
+        "$(printf '%.2f' "$t") ms (CPU $(printf '%.2f' "$cpu") ms)" "$(met "$t" "<=" 1.5)"
 else
     failed "BM_RoundStart128"
 fi
@@ -171,21 +191,25 @@ if [ -x "$desktop" ] && start_xvfb; then
             /^loaded createHeight/ { playing = 1; straddles = 1; next }
             /^callJava_simple : showAdmob/ { playing = 0; next }
             !/^stats: / { next }
-            { for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] + 0 } }
+            { for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] + 0 }
+              if (v["rss_mib"] > rss) rss = v["rss_mib"]
+              if (v["texture_mib"] > tex) tex = v["texture_mib"] }
             playing && straddles { straddles = 0; next }
             playing { n++; calls += v["draw_calls"]; ms += v["frame_ms"]; fps += v["fps"]
                       if (v["draw_calls"] > most) most = v["draw_calls"]; next }
             { others++; if (v["draw_calls"] > rest) rest = v["draw_calls"] }
             END { if (!n) exit 1
-                  printf "%d %.1f %.2f %.1f %d %s\n", most, calls / n, ms / n, fps / n, n,
-                         others ? "at most " rest : "none seen" }
+                  printf "%d %.1f %.2f %.1f %d %.1f %.1f %s\n", most, calls / n, ms / n, fps / n,
+                         n, rss, tex, others ? "at most " rest : "none seen" }
             ' "$work/stats.txt"); then
-            read -r most mean frame_ms fps seconds rest <<<"$summary"
+            read -r most mean frame_ms fps seconds rss tex rest <<<"$summary"
             how="${bot[*]:+the autopilot playing}"
             row "draw calls a frame, gameplay at stage round 128 under Xvfb (${how:-no input}, $seconds s of play)" \
                 "at most 10" \
                 "at most $most, mean $mean; frame $frame_ms ms, $fps fps (between rounds: $rest)" \
                 "$(met "$most" "<=" 10)"
+            row "resident memory and GL texture pixels of the desktop program (most seen, same run)" \
+                "none set" "$rss MiB resident, $tex MiB in textures" "-"
         else
             failed "the desktop's --stats run (no stats lines)"
         fi
@@ -197,6 +221,32 @@ else
     row "start to first frame, in a window under Xvfb" "none set" "not available (no Xvfb)" "-"
     row "draw calls a frame, gameplay at stage round 128 under Xvfb" "at most 10" \
         "not available (no Xvfb)" "-"
+fi
+
+# Our GL renderer against SDL's renderer and SFML, drawing the same 2,000 sprites and seven lines
+# of text in turns (bench_gl starts a virtual display of its own); CPU time of the drawing thread.
+if [ -x build/bench/bench_gl ] && command -v Xvfb >/dev/null; then
+    echo "report: the GL renderer against its peers" >&2
+    if peers=$(build/bench/bench_gl --benchmark_filter=NONE --turns "$peer_turns" 2>/dev/null) &&
+        grep -q '^peer ' <<<"$peers"; then
+        # "LAYOUT OURS_CPU SDL_CPU SPRITES_CPU ARRAYS_CPU OURS_WALL ARRAYS_WALL DRAW_CALLS"
+        while read -r layout ours sdl sprites arrays ours_wall arrays_wall calls; do
+            sprites_ratio=$(awk -v a="$sprites" -v b="$ours" 'BEGIN { printf "%.2f", a / b }')
+            arrays_ratio=$(awk -v a="$arrays" -v b="$ours" 'BEGIN { printf "%.2f", a / b }')
+            row "GL frame CPU, 2,000 sprites, $layout layout: SFML sprites over ours (ours $ours ms, $calls draw calls; SDL renderer $sdl ms)" \
+                "at least 3" "$sprites_ratio (SFML $sprites ms)" "$(met "$sprites_ratio" ">=" 3)"
+            row "GL frame CPU, 2,000 sprites, $layout layout: SFML vertex arrays over ours (wall: ours $ours_wall ms, SFML $arrays_wall ms)" \
+                "at least 1" "$arrays_ratio (SFML $arrays ms)" "$(met "$arrays_ratio" ">=" 1)"
+        done < <(sed -nE 's#^peer ([a-z_]+) +frame ms, wall / CPU: ours ([0-9.]+) / ([0-9.]+) \(draw calls ([0-9]+)\); SDL renderer [0-9.]+ / ([0-9.]+) .*SFML sprites [0-9.]+ / ([0-9.]+) .*SFML vertex arrays ([0-9.]+) / ([0-9.]+) .*#\1 \3 \5 \6 \8 \2 \7 \4#p' <<<"$peers")
+        present=$(sed -nE 's#^present alone .*: ([0-9.]+) / ([0-9.]+)$#\1 ms wall, \2 ms CPU#p' <<<"$peers")
+        [ -n "$present" ] && row "GL frame with nothing drawn (clear and present: what every contender pays)" \
+            "none set" "$present" "-"
+    else
+        failed "bench_gl"
+    fi
+else
+    row "GL frame against SDL's renderer and SFML" "ours 3x SFML sprites, no slower than its vertex arrays" \
+        "not available (no bench_gl or no Xvfb)" "-"
 fi
 
 echo "report: score server requests per second" >&2

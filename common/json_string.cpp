@@ -1,41 +1,15 @@
 #include "json_string.h"
 
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "engine/utf8.h"
 
 namespace tpjson {
 
 std::string jsonString(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : eng::text::sanitizeUtf8(text)) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    return out + "\"";
+    // Our own replacement first, one U+FFFD a stray byte; nlohmann-json's would fold a broken
+    // sequence into one, and the dumps keep the count of bytes that were lost.
+    return nlohmann::json(eng::text::sanitizeUtf8(text)).dump();
 }
 
 }  // namespace tpjson

@@ -10,11 +10,11 @@ packages=(
     libsqlite3-dev libfreetype-dev libpng-dev zlib1g-dev libutfcpp-dev libexpat1-dev
     fonts-dejavu-core fonts-droid-fallback fonts-nanum
     default-jdk-headless libcurl4-openssl-dev openssl
-    libcpp-httplib-dev libpq-dev postgresql chromium wrk jq
+    libcpp-httplib-dev libcli11-dev nlohmann-json3-dev libpq-dev postgresql chromium wrk jq
     libmicrohttpd-dev libutf8proc-dev nginx
-    libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev
+    libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libsfml-dev
     libgl1-mesa-dri libglx-mesa0 libegl-mesa0 xvfb xauth xdotool
-    clang clang-14 libclang-rt-14-dev
+    clang clang-14 libclang-rt-14-dev time
     dpkg-dev help2man lintian desktop-file-utils appstream systemd curl
 )
 

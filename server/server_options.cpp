@@ -1,25 +1,13 @@
 #include "server_options.h"
 
-#include <charconv>
 #include <fstream>
 #include <sstream>
 
+#include "command_line.h"
 #include "online/ServerSettings.h"
+#include "whole_number.h"
 
 namespace tpserver {
-namespace {
-
-bool readNumber(const std::string& value, int low, int high, int& out) {
-    int number = -1;
-    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (error != std::errc() || end != value.data() + value.size() || number < low ||
-        number > high)
-        return false;
-    out = number;
-    return true;
-}
-
-}  // namespace
 
 const char* serverUsage() {
     return "usage: tumbleport-server [--listen ADDR] [--port N] [--db PATH | --postgres CONNINFO]\n"
@@ -43,60 +31,39 @@ ParsedServerOptions parseServerOptions(const std::vector<std::string>& args) {
     ServerConfig& config = parsed.config;
     config.databasePath = "tumbleport.db";
     bool sawDb = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            parsed.help = true;
-            return parsed;
-        }
-        if (arg == "--version") {
-            parsed.version = true;
-            return parsed;
-        }
-        bool takesValue = arg == "--listen" || arg == "--port" || arg == "--db" ||
-                          arg == "--postgres" || arg == "--key" || arg == "--key-file" ||
-                          arg == "--web" || arg == "--peer-limit";
-        if (!takesValue) {
-            parsed.error = "unknown option " + arg;
-            return parsed;
-        }
-        if (i + 1 >= args.size()) {
-            parsed.error = arg + " needs a value";
-            return parsed;
-        }
-        const std::string& value = args[++i];
-        if (arg == "--listen") {
-            config.listen = value;
-        } else if (arg == "--port") {
-            if (!readNumber(value, 0, 65535, config.port)) {
-                parsed.error = "--port: not a port number: " + value;
-                return parsed;
-            }
-        } else if (arg == "--db") {
-            if (value.empty()) {
-                parsed.error = "--db needs a file name";
-                return parsed;
-            }
-            config.databasePath = value;
+    cmdline::CommandLine line;
+    line.request("--version", parsed.version);
+    line.text("--listen", config.listen);
+    line.text("--postgres", config.postgres);
+    line.text("--key-file", parsed.keyFile);
+    line.text("--web", config.webDir);
+    line.option("--port", [&](const std::string& v) -> std::string {
+        if (!cmdline::isWholeNumberIn(v, 0, 65535, config.port))
+            return "--port: not a port number: " + v;
+        return {};
+    });
+    line.option(
+        "--db",
+        [&](const std::string& v) {
+            config.databasePath = v;
             sawDb = true;
-        } else if (arg == "--postgres") {
-            config.postgres = value;
-        } else if (arg == "--key-file") {
-            parsed.keyFile = value;
-        } else if (arg == "--web") {
-            config.webDir = value;
-        } else if (arg == "--peer-limit") {
-            if (!readNumber(value, 0, 1000000, config.limits.connectionsPerPeer)) {
-                parsed.error = "--peer-limit: not a number of connections: " + value;
-                return parsed;
-            }
-        } else if (!ServerSettings::isValidCipherKey(value)) {
-            parsed.error = "--key: the key must be 8 capital letters";  // the value stays unsaid
-            return parsed;
-        } else {
-            config.key = value;
-        }
-    }
+            return std::string();
+        },
+        "--db needs a file name");
+    line.option("--peer-limit", [&](const std::string& v) -> std::string {
+        if (!cmdline::isWholeNumberIn(v, 0, 1000000, config.limits.connectionsPerPeer))
+            return "--peer-limit: not a number of connections: " + v;
+        return {};
+    });
+    line.option("--key", [&](const std::string& v) -> std::string {
+        if (!ServerSettings::isValidCipherKey(v))
+            return "--key: the key must be 8 capital letters";  // the value stays unsaid
+        config.key = v;
+        return {};
+    });
+    parsed.error = line.parse(args);
+    parsed.help = line.helpAsked();
+    if (!parsed.error.empty() || parsed.help || parsed.version) return parsed;
     if (sawDb && !config.postgres.empty()) parsed.error = "--db and --postgres exclude each other";
     if (!config.key.empty() && !parsed.keyFile.empty())
         parsed.error = "--key and --key-file exclude each other";
@@ -117,7 +84,8 @@ bool resolveKey(ParsedServerOptions& parsed, const char* environmentKey) {
         std::string key = text.str();
         while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
         if (!ServerSettings::isValidCipherKey(key)) {
-            parsed.error = "--key-file: " + parsed.keyFile + " does not hold a key of 8 capital "
+            parsed.error = "--key-file: " + parsed.keyFile +
+                           " does not hold a key of 8 capital "
                            "letters";
             return false;
         }

@@ -1,15 +1,6 @@
 #include "online/QueryValue.h"
 
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-}  // namespace
+#include "engine/utf8.h"
 
 std::string queryValue(const std::string& text) {
     std::string value;
@@ -37,8 +28,8 @@ std::string decodeQueryValue(const std::string& text) {
     value.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            int high = hexDigit(text[i + 1]);
-            int low = hexDigit(text[i + 2]);
+            int high = eng::text::hexDigit(text[i + 1]);
+            int low = eng::text::hexDigit(text[i + 2]);
             if (high >= 0 && low >= 0) {
                 value += char(high * 16 + low);
                 i += 2;

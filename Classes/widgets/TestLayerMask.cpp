@@ -1,7 +1,6 @@
 #include "widgets/TestLayerMask.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -13,13 +12,6 @@ eng::Rect unite(const eng::Rect& a, const eng::Rect& b) {
     float minX = std::min(a.minX(), b.minX()), minY = std::min(a.minY(), b.minY());
     float maxX = std::max(a.maxX(), b.maxX()), maxY = std::max(a.maxY(), b.maxY());
     return {minX, minY, maxX - minX, maxY - minY};
-}
-
-// Empty (zero size) when they do not meet.
-eng::Rect intersection(const eng::Rect& a, const eng::Rect& b) {
-    float minX = std::max(a.minX(), b.minX()), minY = std::max(a.minY(), b.minY());
-    float maxX = std::min(a.maxX(), b.maxX()), maxY = std::min(a.maxY(), b.maxY());
-    return {minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY)};
 }
 
 // Where a content child is drawn, in world units, given its parent's world transform: its own
@@ -38,6 +30,7 @@ eng::Rect drawnBounds(const eng::Node* child, const eng::Affine& parentWorld) {
 }  // namespace
 
 TestLayerMask::TestLayerMask(float width, float height) : TestLayer({width, height}) {
+    setHasOwnVisit();
     innerLayer = eng::make<TestLayer>(contentSize());
     innerLayer->setTouchEnabled(false);
     setInnerSize({width, height});
@@ -65,20 +58,13 @@ bool TestLayerMask::touchBegan(eng::Touch*) {
 
 void TestLayerMask::visit(eng::RenderContext& ctx) {
     if (!isVisible()) return;
-    ctx.push(*this);
-    eng::Rect window = ctx.world().applyToRect(boxOf(this));
+    eng::NodeScope mask(ctx, *this);
     // Inside an enclosing clip, only the part of the window that is also inside it shows.
-    std::optional<eng::Rect> outer = ctx.scissor();
-    eng::Rect clip = outer ? intersection(window, *outer) : window;
-    ctx.setScissor(clip);
-    if (innerLayer->isVisible()) {
-        ctx.push(*innerLayer);
-        innerDraw(ctx);
-        for (const auto& child : innerLayer->children()) {
-            if (drawnBounds(child.get(), ctx.world()).intersects(clip)) child->visit(ctx);
-        }
-        ctx.pop();
+    eng::ClipScope clip(ctx, ctx.world().applyToRect(boxOf(this)));
+    if (!innerLayer->isVisible()) return;
+    eng::NodeScope content(ctx, *innerLayer);
+    innerDraw(ctx);
+    for (const auto& child : innerLayer->children()) {
+        if (drawnBounds(child.get(), ctx.world()).intersects(clip.rect())) child->visit(ctx);
     }
-    ctx.setScissor(outer);
-    ctx.pop();
 }

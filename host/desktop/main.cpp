@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         std::filesystem::path dataDir = parsed.options.dataDir.empty()
                                             ? eng::KeyValueStore::defaultPath().parent_path()
                                             : std::filesystem::path(parsed.options.dataDir);
-        scoreServer = desktop::startEmbeddedServer(dataDir.string());
+        scoreServer = hostcommon::startEmbeddedServer(dataDir.string());
     }
     DBClass::setRandomSeed(parsed.options.seed);
     // The application opens on the title, unless the command line asks for another screen, a

@@ -1,53 +1,27 @@
 #include "options.h"
 
-#include <charconv>
 #include <limits>
 
 #include "GameApplication.h"
 #include "app/MyLocal.h"
+#include "command_line.h"
+#include "whole_number.h"
 
 namespace desktop {
 namespace {
-
-template <class Int>
-bool parseInt(const std::string& text, Int& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
 
 constexpr int kMaxWindowSide = 16384;
 
 bool parseSize(const std::string& text, int& w, int& h) {
     size_t x = text.find('x');
     if (x == std::string::npos) return false;
-    return parseInt(text.substr(0, x), w) && parseInt(text.substr(x + 1), h) && w > 0 && h > 0;
+    constexpr long kMax = std::numeric_limits<int>::max();
+    return cmdline::isWholeNumberIn(text.substr(0, x), 1, kMax, w) &&
+           cmdline::isWholeNumberIn(text.substr(x + 1), 1, kMax, h);
 }
-
-// Reads `text` into `out`; on failure, why, naming `option`.
-template <class Int>
-std::string readWholeNumber(const std::string& option, const std::string& text, Int& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    if (ec == std::errc::result_out_of_range && ptr == end)
-        return option + " is out of range (" + std::to_string(std::numeric_limits<Int>::min()) +
-               " to " + std::to_string(std::numeric_limits<Int>::max()) + ")";
-    if (ec != std::errc() || ptr != end || text.empty()) return option + " needs a whole number";
-    return {};
-}
-
-bool parseMode(const std::string& text, int& mode) {
-    return parseInt(text, mode) && (mode == 1 || mode == 2);
-}
-
-constexpr int kMaxRound = 100000;
 
 std::string roundRange() {
-    return "a round number from 1 to " + std::to_string(kMaxRound);
-}
-
-bool parseRound(const std::string& text, int& round) {
-    return parseInt(text, round) && round >= 1 && round <= kMaxRound;
+    return "a round number from 1 to " + std::to_string(cmdline::kMaxRound);
 }
 
 }  // namespace
@@ -89,103 +63,82 @@ const char* usageText() {
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     ParsedOptions result;
     Options& o = result.options;
+    cmdline::CommandLine line;
+    line.request("--version", result.version);
+    for (auto [name, out] : {std::pair{"--mute", &o.mute},
+                             {"--gles", &o.gles},
+                             {"--stats", &o.stats},
+                             {"--ad-slot", &o.adSlot},
+                             {"--first-frame-clock", &o.firstFrameClock},
+                             {"--bot", &o.bot}})
+        line.flag(name, *out);
+    line.option("--field-preview", 2, "--field-preview needs ROUND and MODE",
+                [&o](const std::vector<std::string>& v) -> std::string {
+                    if (!cmdline::isRound(v[0], o.previewRound))
+                        return "--field-preview needs " + roundRange();
+                    if (!cmdline::isPlayMode(v[1], o.previewMode))
+                        return "--field-preview needs mode 1 (stage) or 2 (unlimited)";
+                    return {};
+                });
+    line.option("--window", [&o](const std::string& v) -> std::string {
+        if (!parseSize(v, o.windowWidth, o.windowHeight))
+            return "--window needs WIDTHxHEIGHT, for example 960x640";
+        if (o.windowWidth > kMaxWindowSide || o.windowHeight > kMaxWindowSide)
+            return "--window is too large (at most " + std::to_string(kMaxWindowSide) + "x" +
+                   std::to_string(kMaxWindowSide) + ")";
+        return {};
+    });
+    line.option("--seed", [&o](const std::string& v) {
+        long seed = 0;
+        std::string why = cmdline::readWholeNumber("--seed", v, seed);
+        if (why.empty()) o.seed = seed;
+        return why;
+    });
+    line.option("--mode", [&o](const std::string& v) -> std::string {
+        if (!cmdline::isPlayMode(v, o.mode)) return "--mode needs 1 (stage) or 2 (unlimited)";
+        return {};
+    });
+    line.option("--round", [&o](const std::string& v) -> std::string {
+        if (!cmdline::isRound(v, o.round)) return "--round needs " + roundRange();
+        return {};
+    });
+    line.option("--preview-moves", [&o](const std::string& v) -> std::string {
+        if (!cmdline::isWholeNumberIn(v, 0, 100000, o.previewMoves))
+            return "--preview-moves needs a number of cells from 0";
+        return {};
+    });
+    line.option("--start", [&o](const std::string& v) -> std::string {
+        if (!GameApplication::startSceneNamed(v))
+            return "--start needs title, options, tutorial, lobby or play";
+        o.startScene = v;
+        return {};
+    });
+    line.option("--frames", [&o](const std::string& v) -> std::string {
+        if (!cmdline::isWholeNumberIn(v, 1, std::numeric_limits<int>::max(), o.frames))
+            return "--frames needs a positive whole number";
+        return {};
+    });
+    line.option("--lang", [&](const std::string& v) -> std::string {
+        o.language = v;
+        if (!MyLocal::holdsLanguage(v)) {
+            result.warning =
+                "unknown language '" + v + "' (" + MyLocal::languageNames() + "); English is used";
+            o.language = "en";
+        }
+        return {};
+    });
+    line.text("--data", o.dataDir);
+    line.text("--server", o.serverUrl);
+    line.text("--record", o.recordFile);
+    line.text("--screenshot", o.screenshotFile);
     auto fail = [&](std::string why) {
         result.error = std::move(why);
         return result;
     };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            result.help = true;
-            return result;
-        }
-        if (arg == "--version") {
-            result.version = true;
-            return result;
-        }
-        if (arg == "--mute") {
-            o.mute = true;
-            continue;
-        }
-        if (arg == "--gles") {
-            o.gles = true;
-            continue;
-        }
-        if (arg == "--stats") {
-            o.stats = true;
-            continue;
-        }
-        if (arg == "--ad-slot") {
-            o.adSlot = true;
-            continue;
-        }
-        if (arg == "--first-frame-clock") {
-            o.firstFrameClock = true;
-            continue;
-        }
-        if (arg == "--bot") {
-            o.bot = true;
-            continue;
-        }
-        if (arg == "--field-preview") {
-            if (i + 2 >= args.size()) return fail("--field-preview needs ROUND and MODE");
-            if (!parseRound(args[i + 1], o.previewRound))
-                return fail("--field-preview needs " + roundRange());
-            if (!parseMode(args[i + 2], o.previewMode))
-                return fail("--field-preview needs mode 1 (stage) or 2 (unlimited)");
-            i += 2;
-            continue;
-        }
-        bool takesValue = arg == "--window" || arg == "--seed" || arg == "--data" ||
-                          arg == "--lang" || arg == "--screenshot" || arg == "--frames" ||
-                          arg == "--server" || arg == "--start" || arg == "--mode" ||
-                          arg == "--round" || arg == "--preview-moves" || arg == "--record";
-        if (!takesValue) return fail("unknown option " + arg);
-        if (i + 1 >= args.size()) return fail(arg + " needs a value");
-        const std::string& value = args[++i];
-        if (arg == "--window") {
-            if (!parseSize(value, o.windowWidth, o.windowHeight))
-                return fail("--window needs WIDTHxHEIGHT, for example 960x640");
-            if (o.windowWidth > kMaxWindowSide || o.windowHeight > kMaxWindowSide)
-                return fail("--window is too large (at most " + std::to_string(kMaxWindowSide) +
-                            "x" + std::to_string(kMaxWindowSide) + ")");
-        } else if (arg == "--seed") {
-            long seed = 0;
-            if (std::string why = readWholeNumber("--seed", value, seed); !why.empty())
-                return fail(why);
-            o.seed = seed;
-        } else if (arg == "--mode") {
-            if (!parseMode(value, o.mode)) return fail("--mode needs 1 (stage) or 2 (unlimited)");
-        } else if (arg == "--round") {
-            if (!parseRound(value, o.round)) return fail("--round needs " + roundRange());
-        } else if (arg == "--preview-moves") {
-            if (!parseInt(value, o.previewMoves) || o.previewMoves < 0 || o.previewMoves > 100000)
-                return fail("--preview-moves needs a number of cells from 0");
-        } else if (arg == "--start") {
-            if (!GameApplication::startSceneNamed(value))
-                return fail("--start needs title, options, tutorial, lobby or play");
-            o.startScene = value;
-        } else if (arg == "--frames") {
-            if (!parseInt(value, o.frames) || o.frames <= 0)
-                return fail("--frames needs a positive whole number");
-        } else if (value.empty()) {
-            return fail(arg + " needs a value");
-        } else if (arg == "--data") {
-            o.dataDir = value;
-        } else if (arg == "--lang") {
-            o.language = value;
-            if (!MyLocal::holdsLanguage(value)) {
-                result.warning = "unknown language '" + value + "' (" + MyLocal::languageNames() +
-                                 "); English is used";
-                o.language = "en";
-            }
-        } else if (arg == "--server") {
-            o.serverUrl = value;
-        } else if (arg == "--record") {
-            o.recordFile = value;
-        } else {
-            o.screenshotFile = value;
-        }
+    if (std::string why = line.parse(args); !why.empty()) return fail(why);
+    if (line.helpAsked() || result.version) {
+        result.help = line.helpAsked();
+        return result;
     }
     if (o.previewRound && !o.startScene.empty())
         return fail("--field-preview and --start exclude each other");

@@ -40,12 +40,13 @@ void StatsDisplay::frameDrawn(double frameMs, double nowSeconds) {
     show(*line);
 }
 
-void StatsDisplay::endFrame() {
+void StatsDisplay::submit(eng::FrameBuffer& frame) {
     if (shown_) {
-        eng::RenderContext ctx(*gl_);
+        frame.setScissor(std::nullopt);
+        eng::RenderContext ctx(frame);
         panel_->visit(ctx);
     }
-    gl_->endFrame();
+    gl_->submit(frame);
 }
 
 }  // namespace desktop

@@ -23,13 +23,8 @@ class StatsDisplay : public eng::Renderer {
     // a steady clock).
     void frameDrawn(double frameMs, double nowSeconds);
 
-    void beginFrame(eng::Size designSize) override { gl_->beginFrame(designSize); }
-    void drawQuad(const eng::QuadCommand& quad) override { gl_->drawQuad(quad); }
-    void setScissor(const std::optional<eng::Rect>& worldRect) override {
-        gl_->setScissor(worldRect);
-    }
-    // Draws the figures (when shown) over everything else, then ends the frame.
-    void endFrame() override;
+    // Adds the figures (when shown) over everything else, then hands the frame on.
+    void submit(eng::FrameBuffer& frame) override;
 
   private:
     void show(const std::string& figures);

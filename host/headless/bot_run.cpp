@@ -71,7 +71,7 @@ int runBot(GameOptions options, long rounds, std::ostream& out) {
     eng::log::setEcho(false);
     std::unique_ptr<tpserver::ScoreServer> server;
     if (options.serverUrl.empty()) {
-        server = desktop::startEmbeddedServer(options.dataDir);
+        server = hostcommon::startEmbeddedServer(options.dataDir);
         if (server) options.serverUrl = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
     }
 

@@ -94,6 +94,8 @@ GameHost::GameHost(const GameOptions& options) : activity_(!options.serverUrl.em
     Director& director = Director::instance();
     director.setFrameSize({480, 320});
     director.setDesignResolution({480, 320});
+    // Nothing draws pixels here: pictures take their places on the pages without them.
+    director.textureCache().setKeepsPixels(false);
     director.scheduler().scheduleUpdate(this, INT_MIN, [this](float) { deliverQueuedAnswers(); });
 
     // The store starts the music and draws the background when it is made: make it first, so

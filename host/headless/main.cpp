@@ -1,16 +1,17 @@
 // tumbleport-headless: runs the game without a window from a script of timed inputs and prints
 // JSON state dumps. See usage() for the command line.
-#include <charconv>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/MyLocal.h"
 #include "balance_driver.h"
 #include "bot_run.h"
+#include "command_line.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/startup_clock.h"
@@ -104,80 +105,66 @@ void applyHeader(const headless::ScriptHeader& header, headless::GameOptions& op
     options.presets = header.presets;
 }
 
-bool parseInt(const char* text, long& out) {
-    std::string_view s(text);
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (headless::soak::soakRequested(argc, argv)) return headless::soak::soakMain(argc, argv);
     if (balance::wantsBalance(argc, argv)) return balance::runBalance(argc, argv);
     headless::GameOptions options;
-    std::string scriptPath;
     bool firstFrameClock = false;
     bool bot = false;
     long rounds = 20;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            printHelp();
-            return 0;
-        }
-        if (arg == "--version") {
-            std::cout << kName << " " TP_VERSION_TEXT "\n";
-            return 0;
-        }
-        if (arg == "--first-frame-clock") {
-            firstFrameClock = true;
-            continue;
-        }
-        bool takesValue = arg == "--seed" || arg == "--data" || arg == "--lang" ||
-                          arg == "--start" || arg == "--mode" || arg == "--round" ||
-                          arg == "--server" || arg == "--rounds";
-        if (takesValue) {
-            if (i + 1 >= argc) return usage(arg + " needs a value");
-            const char* v = argv[++i];
-            long n = 0;
-            if (arg == "--seed") {
-                if (std::string why = headless::readWholeNumber("--seed", v, n); !why.empty())
-                    return usage(why);
-                options.seed = n;
-            } else if (arg == "--mode") {
-                if (!parseInt(v, n) || (n != 1 && n != 2)) return usage("--mode needs 1 or 2");
-                options.mode = int(n);
-            } else if (arg == "--round") {
-                if (!parseInt(v, n) || n < 1 || n > headless::kMaxRound)
-                    return usage("--round needs a round number from 1 to " +
-                                 std::to_string(headless::kMaxRound));
-                options.round = int(n);
-            } else if (arg == "--rounds") {
-                if (!parseInt(v, n) || n < 1) return usage("--rounds needs a whole number above 0");
-                rounds = n;
-            } else if (arg == "--data") {
-                options.dataDir = v;
-            } else if (arg == "--lang") {
-                options.language = checkedLanguage(v);
-            } else if (arg == "--server") {
-                std::string url = v;
-                if (!url.starts_with("http://") && !url.starts_with("https://"))
-                    return usage("--server needs an http:// or https:// address");
-                options.serverUrl = url;
-            } else {
-                options.startScene = v;
-            }
-        } else if (arg == "--bot") {
-            bot = true;
-        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-            return usage("unknown option " + arg);
-        } else if (scriptPath.empty()) {
-            scriptPath = arg;
-        } else {
-            return usage("only one script may be given");
-        }
+    std::vector<std::string> scripts;
+    bool version = false;
+    cmdline::CommandLine line;
+    line.request("--version", version);
+    line.flag("--first-frame-clock", firstFrameClock);
+    line.flag("--bot", bot);
+    line.arguments(scripts);
+    line.option("--seed", [&](const std::string& v) {
+        long n = 0;
+        std::string why = cmdline::readWholeNumber("--seed", v, n);
+        if (why.empty()) options.seed = n;
+        return why;
+    });
+    line.option("--mode", [&](const std::string& v) -> std::string {
+        if (!cmdline::isPlayMode(v, options.mode)) return "--mode needs 1 or 2";
+        return {};
+    });
+    line.option("--round", [&](const std::string& v) -> std::string {
+        if (!cmdline::isRound(v, options.round))
+            return "--round needs a round number from 1 to " + std::to_string(cmdline::kMaxRound);
+        return {};
+    });
+    line.option("--rounds", [&](const std::string& v) -> std::string {
+        if (!cmdline::isWholeNumberIn(v, 1, LONG_MAX, rounds))
+            return "--rounds needs a whole number above 0";
+        return {};
+    });
+    line.option("--server", [&](const std::string& v) -> std::string {
+        if (!v.starts_with("http://") && !v.starts_with("https://"))
+            return "--server needs an http:// or https:// address";
+        options.serverUrl = v;
+        return {};
+    });
+    line.option("--lang", [&](const std::string& v) {
+        options.language = checkedLanguage(v);
+        return std::string();
+    });
+    line.text("--data", options.dataDir);
+    line.text("--start", options.startScene);
+    if (std::string why = line.parse(cmdline::argumentsOf(argc, argv)); !why.empty())
+        return usage(why);
+    if (line.helpAsked()) {
+        printHelp();
+        return 0;
     }
+    if (version) {
+        std::cout << kName << " " TP_VERSION_TEXT "\n";
+        return 0;
+    }
+    if (scripts.size() > 1) return usage("only one script may be given");
+    std::string scriptPath = scripts.empty() ? "" : scripts[0];
     if (bot && !scriptPath.empty()) return usage("--bot plays without a script");
     if (!bot && scriptPath.empty()) return usage("no script given");
     bool startFromCommandLine = !options.startScene.empty();

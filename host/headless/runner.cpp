@@ -5,7 +5,6 @@
 #include "engine/director.h"
 #include "engine/ime.h"
 #include "engine/log.h"
-#include "json.h"
 
 namespace headless {
 
@@ -43,12 +42,6 @@ void Runner::touch(TouchPhase phase, int id, float x, float y) {
     t->moveTo(view);
     if (phase != TouchPhase::Moved) touches_.erase(it);
     d.touchDispatcher().dispatch(phase, {t.get()});
-}
-
-std::string dumpJson(long frame, const std::vector<Section>& sections) {
-    std::string json = "{\"frame\":" + std::to_string(frame);
-    for (const auto& [name, fn] : sections) json += "," + jsonString(name) + ":" + fn();
-    return json + "}";
 }
 
 std::string Runner::dump() const {

@@ -7,16 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "dump_json.h"
 #include "engine/ref.h"
 #include "engine/touch.h"
 #include "script.h"
 
 namespace headless {
-
-// A part of a state dump: its key and a function that returns its JSON value.
-using Section = std::pair<std::string, std::function<std::string()>>;
-// A state dump as one line of JSON: the frame number, then every section in order.
-std::string dumpJson(long frame, const std::vector<Section>& sections);
 
 // Drives the engine from a parsed script at 60 frames a second and writes one JSON line per
 // "dump". Sections of the dump come from the host: each is a name and a function that returns

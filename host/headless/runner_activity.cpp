@@ -22,7 +22,7 @@ RunnerActivity::RunnerActivity(bool fetchFromServer)
     offer("addWebView", "(Ljava/lang/String;IIIII)V");
     installJavaRuntime(this);
     if (fetchFromServer) {
-        fetcher_ = std::make_unique<desktop::UrlFetcher>();
+        fetcher_ = std::make_unique<hostcommon::UrlFetcher>();
         // First of every frame's callbacks, after the frame's scene change.
         eng::Director::instance().scheduler().scheduleUpdate(this, INT_MIN,
                                                              [this](float) { deliverFetches(); });
@@ -70,7 +70,7 @@ void RunnerActivity::deliverFetches() {
         bool webView = requests_[id].webView;
         forget(id);
         if (webView)
-            URLDelegator::getInstance()->sendWebViewData(desktop::pageAnswer(body), id);
+            URLDelegator::getInstance()->sendWebViewData(hostcommon::pageAnswer(body), id);
         else
             URLDelegator::getInstance()->sendDataFromURL(body, id);
     }

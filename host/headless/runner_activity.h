@@ -8,7 +8,7 @@
 #include "game_sections.h"
 #include "online/NativeActivity.h"
 
-namespace desktop {
+namespace hostcommon {
 class UrlFetcher;
 }
 
@@ -40,8 +40,8 @@ class RunnerActivity : public NativeActivity {
 
     std::vector<std::string> calls_;  // each a JSON object
     std::map<int32_t, Request> requests_;
-    std::unique_ptr<desktop::UrlFetcher> fetcher_;  // with a server only
-    std::map<uint64_t, int32_t> fetches_;           // request id by the fetcher's ticket
+    std::unique_ptr<hostcommon::UrlFetcher> fetcher_;  // with a server only
+    std::map<uint64_t, int32_t> fetches_;              // request id by the fetcher's ticket
 };
 
 }  // namespace headless

@@ -79,7 +79,7 @@ void WebActivity::placeWebView() {
 
 void WebActivity::answered(int32_t id, std::string text, bool webView) {
     // A web view hands back the page's answer, as a phone's does; empty when it failed.
-    arrived_.emplace_back(id, webView ? desktop::pageAnswer(text) : std::move(text));
+    arrived_.emplace_back(id, webView ? hostcommon::pageAnswer(text) : std::move(text));
 }
 
 void WebActivity::frame() {

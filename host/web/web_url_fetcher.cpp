@@ -5,7 +5,7 @@
 #include "browser.h"
 #include "url_fetcher.h"
 
-namespace desktop {
+namespace hostcommon {
 
 UrlFetcher::UrlFetcher(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
@@ -31,4 +31,4 @@ size_t UrlFetcher::outstanding() const {
     return outstanding_;
 }
 
-}  // namespace desktop
+}  // namespace hostcommon

@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include <utf8proc.h>
+#include <nlohmann/json.hpp>
 
-#include "json_string.h"
+#include "engine/utf8.h"
+#include "markup_escape.h"
 #include "online/AnswerParser.h"
 #include "storage/nickname_key.h"
 
@@ -65,7 +67,8 @@ bool isVisibleName(const std::string& nick) {
     auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(nick.data());
     for (utf8proc_ssize_t i = 0; i < utf8proc_ssize_t(nick.size());) {
         utf8proc_int32_t c = 0;
-        utf8proc_ssize_t length = utf8proc_iterate(bytes + i, utf8proc_ssize_t(nick.size()) - i, &c);
+        utf8proc_ssize_t length =
+            utf8proc_iterate(bytes + i, utf8proc_ssize_t(nick.size()) - i, &c);
         if (length <= 0 || isInvisible(c)) return false;
         visible = visible || !isBlank(c);
         i += length;
@@ -79,7 +82,7 @@ std::string flagCell(const std::string& flag) {
 }
 
 std::string nickText(const std::string& nick) {
-    return nick.empty() ? "<i>no name</i>" : htmlEscape(nick);
+    return nick.empty() ? "<i>no name</i>" : tpmarkup::escapeMarkup(nick);
 }
 
 const char* const kStyle =
@@ -135,32 +138,6 @@ bool isFlagCode(std::string_view code) {
            std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-std::string htmlEscape(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string homePage() {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>tumbleport-server</title>"
            "</head>\n<body>\n<h1>tumbleport-server</h1>\n"
@@ -197,28 +174,37 @@ std::string rankPage(int64_t memberId, int64_t myRank, const std::vector<ScoreRo
                 "<h1>Unlimited ranking</h1>\n" + rankLine(myRank) + scoreTable(rows, memberId));
 }
 
+namespace {
+
+// One row of a ranking in the JSON views; texts always well-formed UTF-8.
+nlohmann::ordered_json rankingRow(int64_t rank, const std::string& nick, const std::string& flag) {
+    return {{"rank", rank},
+            {"nick", eng::text::sanitizeUtf8(nick)},
+            {"flag", eng::text::sanitizeUtf8(flag)}};
+}
+
+}  // namespace
+
 std::string stationJson(int32_t station, const StationPlace& counts,
                         const std::vector<StationRow>& rows) {
-    std::string json = "{\"station\":" + std::to_string(station) +
-                       ",\"allUser\":" + std::to_string(counts.allUser) +
-                       ",\"readyUser\":" + std::to_string(counts.readyUser) + ",\"ranking\":[";
-    for (size_t i = 0; i < rows.size(); ++i) {
-        json += (i ? "," : "") + std::string("{\"rank\":") + std::to_string(rows[i].rank) +
-                ",\"nick\":" + tpjson::jsonString(rows[i].nick) + ",\"flag\":" +
-                tpjson::jsonString(rows[i].flag) + "}";
-    }
-    return json + "]}\n";
+    nlohmann::ordered_json ranking = nlohmann::ordered_json::array();
+    for (const StationRow& row : rows) ranking.push_back(rankingRow(row.rank, row.nick, row.flag));
+    nlohmann::ordered_json json = {{"station", station},
+                                   {"allUser", counts.allUser},
+                                   {"readyUser", counts.readyUser},
+                                   {"ranking", std::move(ranking)}};
+    return json.dump() + "\n";
 }
 
 std::string unlimitedJson(const std::vector<ScoreRow>& rows) {
-    std::string json = "{\"ranking\":[";
-    for (size_t i = 0; i < rows.size(); ++i) {
-        json += (i ? "," : "") + std::string("{\"rank\":") + std::to_string(rows[i].rank) +
-                ",\"nick\":" + tpjson::jsonString(rows[i].nick) + ",\"flag\":" +
-                tpjson::jsonString(rows[i].flag) + ",\"score\":" + std::to_string(rows[i].score) +
-                ",\"round\":" + std::to_string(rows[i].round) + "}";
+    nlohmann::ordered_json ranking = nlohmann::ordered_json::array();
+    for (const ScoreRow& row : rows) {
+        nlohmann::ordered_json item = rankingRow(row.rank, row.nick, row.flag);
+        item["score"] = row.score;
+        item["round"] = row.round;
+        ranking.push_back(std::move(item));
     }
-    return json + "]}\n";
+    return nlohmann::ordered_json{{"ranking", std::move(ranking)}}.dump() + "\n";
 }
 
 }  // namespace tpserver

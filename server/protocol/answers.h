@@ -27,7 +27,6 @@ std::optional<IdCode> nicknameProblem(const std::string& nick);
 // Whether a country may name a flag picture: 1 to 16 lower-case letters.
 bool isFlagCode(std::string_view code);
 
-std::string htmlEscape(std::string_view text);
 
 // The page at "/": what the server is and its JSON paths.
 std::string homePage();

@@ -621,7 +621,7 @@ Stored<std::optional<int64_t>> PostgresStorage::recordScore(int64_t member, int6
         }
         Stored<int64_t> above = countAbove(s, score);
         if (!above.ok()) return R::failure(above.status);
-        int64_t rank = above.value + 1 - (*best > score ? 1 : 0);
+        int64_t rank = rankOfRun(above.value, *best, score);
         if (int medal = gameOver ? medalForRank(rank) : 0) {
             // One medal per game over: the same report again (a reloaded page) earns none.
             Result first = s.exec("gameOver", {param(member), param(score), param(round)});

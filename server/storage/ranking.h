@@ -6,6 +6,19 @@
 
 namespace tpserver {
 
+// The medal a rank earns at a game over: 1 to 3 for the first three, 4 for ranks 4 to 10, else 0.
+inline int medalForRank(int64_t rank) {
+    if (rank >= 1 && rank <= 3) return int(rank);
+    if (rank >= 4 && rank <= 10) return 4;
+    return 0;
+}
+
+// The rank of a run that scored `score`, with `above` scores above it in the ranking and the
+// member's best now `best`: that best counts as "above" only when it beats this run.
+inline int64_t rankOfRun(int64_t above, int64_t best, int64_t score) {
+    return above + 1 - (best > score ? 1 : 0);
+}
+
 // Fills in the ranks of consecutive rows of the ranking, best first. Equal scores share a rank,
 // so only the first row and the first row after its group of equals ask `countAbove` (the
 // number of scores above a score); every later rank follows from the row's position.

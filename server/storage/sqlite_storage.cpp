@@ -600,8 +600,7 @@ Stored<std::optional<int64_t>> SqliteStorage::recordScore(int64_t member, int64_
         }
         Stored<int64_t> above = countAbove(s, score);
         if (!above.ok()) return R::failure(above.status);
-        // The member's own best counts as "above" only when it beats this run.
-        int64_t rank = above.value + 1 - (*best > score ? 1 : 0);
+        int64_t rank = rankOfRun(above.value, *best, score);
         if (int medal = gameOver ? medalForRank(rank) : 0) {
             // One medal per game over: the same report again (a reloaded page) earns none.
             if (StoreStatus st = run(s.gameOver, member, score, round); st != StoreStatus::ok)

@@ -90,13 +90,6 @@ class Storage {
     virtual StoreStatus ping() = 0;
 };
 
-// The medal a rank earns at a game over: 1 to 3 for the first three, 4 for ranks 4 to 10, else 0.
-inline int medalForRank(int64_t rank) {
-    if (rank >= 1 && rank <= 3) return int(rank);
-    if (rank >= 4 && rank <= 10) return 4;
-    return 0;
-}
-
 // `busyTimeoutMs`: how long a call waits for another process's write lock before it is `busy`.
 std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error,
                                            int busyTimeoutMs = 2000);

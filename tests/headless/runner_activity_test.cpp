@@ -16,7 +16,7 @@
 #include "online/URLDelegator.h"
 #include "recording_activity.h"
 
-using desktop::test::LoopbackHttpServer;
+using hostcommon::test::LoopbackHttpServer;
 using online_test::Receiver;
 
 namespace {

@@ -71,7 +71,7 @@ class Director {
     // The logic of a frame: a pending scene replacement, then the scheduler. Hosts that run
     // several logic steps per display frame tick each of them and draw once.
     void tick(float dt);
-    // Draws the running scene into the renderer.
+    // Draws the running scene into the frame buffer, then hands that to the renderer.
     void drawScene();
     // Logic frames run so far.
     unsigned frameCount() const { return frames_; }
@@ -112,6 +112,7 @@ class Director {
     std::unique_ptr<SpriteFrameCache> frames_cache_;
     std::unique_ptr<NullRenderer> nullRenderer_;
     Renderer* renderer_ = nullptr;
+    FrameBuffer drawing_;  // the frame the draw pass writes
 
     Ptr<Scene> running_;
     Ptr<Scene> next_;

@@ -6,12 +6,12 @@
 
 #include "engine/geometry.h"
 #include "engine/ref.h"
+#include "engine/render.h"
 #include "engine/scheduler.h"
 
 namespace eng {
 
 class Action;
-class RenderContext;
 
 inline constexpr int kNoTag = INT_MIN;
 
@@ -143,10 +143,18 @@ class Node : public Ref {
     size_t runningActionCount() const;
 
     // --- drawing
-    // Draws this subtree: children with z < 0, the node itself, then the rest.
+    // Draws this subtree: children with z < 0, the node itself, then the rest. A child without
+    // children of its own is drawn inside its parent's loop, without a call of its visit, unless
+    // its class has a visit of its own (see hasOwnVisit).
     virtual void visit(RenderContext& ctx);
     // Draws the node's own content with the given world transform.
     virtual void draw(RenderContext& ctx) { (void)ctx; }
+    // Whether the node's class overrides visit: its parent then always calls it.
+    bool hasOwnVisit() const { return ownVisit_; }
+
+  protected:
+    // Every class that overrides visit calls this in its constructor.
+    void setHasOwnVisit() { ownVisit_ = true; }
 
   private:
     void scheduleSelector(Selector sel, float interval, unsigned repeat, float delay);
@@ -156,30 +164,55 @@ class Node : public Ref {
     void detachChild(size_t index, bool cleanup);
     void markTransformDirty() { transformDirty_ = true; }
     const Affine& updateTransform() const;
+    void visitChild(Node& child, RenderContext& ctx);
 
-    Node* parent_ = nullptr;
-    std::vector<Ptr<Node>> children_;
-    int z_ = 0;
-    int tag_ = kNoTag;
-    unsigned arrival_ = 0;
-
-    Vec2 position_;
-    Vec2 anchor_;
-    Size contentSize_;
-    float scaleX_ = 1, scaleY_ = 1;
-    float rotation_ = 0;
-    bool ignoreAnchor_ = false;
+    // What the draw pass reads of every node, together at the start.
+    mutable bool transformDirty_ = true;
     bool visible_ = true;
-    bool running_ = false;
+    bool ownVisit_ = false;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
-    Color3 color_ = kWhite;
     uint8_t opacity_ = 255;
-
+    Color3 color_ = kWhite;
     mutable Affine transform_;
-    mutable bool transformDirty_ = true;
+    std::vector<Ptr<Node>> children_;
+    Size contentSize_;
+    int z_ = 0;
 
-    friend class RenderContext;
+    Node* parent_ = nullptr;
+    int tag_ = kNoTag;
+    unsigned arrival_ = 0;
+    Vec2 position_;
+    Vec2 anchor_;
+    float scaleX_ = 1, scaleY_ = 1;
+    float rotation_ = 0;
+    float rotationCos_ = 1, rotationSin_ = 0;  // of the rotation, computed when it is set
+    bool ignoreAnchor_ = false;
+    bool running_ = false;
 };
+
+namespace detail {
+inline uint8_t mulChannel(uint8_t a, uint8_t b) {
+    return uint8_t((unsigned(a) * b + 127) / 255);
+}
+}  // namespace detail
+
+inline NodeScope::NodeScope(RenderContext& ctx, const Node& node) : ctx_(ctx), saved_(ctx.state_) {
+    using detail::mulChannel;
+    const RenderContext::State& parent = *saved_;
+    state_.world = parent.world * node.nodeToParentTransform();
+    // Full opacity and white hand a node's own values on unchanged (mul(x, 255) is x): most
+    // parents pass those, so the multiplications are mostly skipped.
+    state_.opacity =
+        parent.passOpacity == 255 ? node.opacity() : mulChannel(node.opacity(), parent.passOpacity);
+    Color3 c = node.color();
+    state_.color = parent.passColor == kWhite ? c
+                                              : Color3{mulChannel(c.r, parent.passColor.r),
+                                                       mulChannel(c.g, parent.passColor.g),
+                                                       mulChannel(c.b, parent.passColor.b)};
+    state_.passOpacity = node.cascadesOpacity() ? state_.opacity : 255;
+    state_.passColor = node.cascadesColor() ? state_.color : kWhite;
+    ctx.state_ = &state_;
+}
 
 }  // namespace eng

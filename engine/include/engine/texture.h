@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +11,19 @@
 #include "engine/ref.h"
 
 namespace eng {
+
+class Texture;
+class TextureCache;
+
+// Whoever keeps a copy of textures of its own (a renderer's GPU textures): told as each of them
+// is destroyed, so that it can free its copy.
+class TextureHolder {
+  public:
+    virtual void textureDestroyed(Texture& texture) = 0;
+
+  protected:
+    ~TextureHolder() = default;
+};
 
 // An RGBA image (rows from the top). Renderers upload it and keep their own handle.
 //
@@ -24,6 +36,8 @@ class Texture : public Ref {
     // A picture of width x height on `page`, its top left corner at (x, y) of the page.
     Texture(std::string name, int width, int height, Texture* page, int x, int y);
     ~Texture() override;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }
@@ -58,13 +72,20 @@ class Texture : public Ref {
     // (it is new, or was replaced). For the renderer that uploads it.
     std::optional<std::pair<int, int>> takeChangedRows();
 
-    // The renderer's own handle (a GL texture name); 0 when not uploaded.
+    // The renderer's copy: its handle (a GL texture name; 0 when not uploaded), the version it
+    // holds, and the holder that made it, which is told when this texture is destroyed.
     uintptr_t rendererHandle = 0;
     uint64_t uploadedVersion = 0;
-    // Called for every texture as it is destroyed, so a renderer can free its handle.
-    static std::function<void(Texture&)> destroyHook;
+    TextureHolder* holder = nullptr;
+
+  protected:
+    // Told by each picture on this page as it is destroyed: its rectangle is free again.
+    virtual void pictureGone(const Texture& picture) { (void)picture; }
 
   private:
+    friend class TextureCache;
+    TextureCache* cache_ = nullptr;  // the cache that knows this texture by name
+
     std::string name_;
     int width_, height_;
     std::vector<uint8_t> pixels_;
@@ -84,27 +105,40 @@ class TextureAtlas;
 
 // Textures by file name. Pictures are packed into shared atlas pages as they are loaded (those
 // too large for a page keep a texture of their own). Purging drops only the cache's references:
-// a texture that a sprite still uses stays alive, with its page, and is loaded again when next
-// asked for.
+// a texture that a sprite still uses stays alive, with its page, and stays findable, so asking
+// for it again gives the same texture instead of decoding the file again. The atlas keeps the
+// pages that pictures in use (glyphs too) still lie on.
 class TextureCache {
   public:
     TextureCache();
     ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
 
     // The texture of an image file (through the file lookup); null, with a log line, when the
     // file is missing or unreadable.
     Ptr<Texture> addImage(const std::string& file);
+    // The texture known by `file`: held by the cache, or purged from it but still in use.
     Texture* find(const std::string& file) const;
     void add(const std::string& key, Texture* texture);
     // Drops textures that nothing but the cache holds.
     void removeUnusedTextures();
+    // Drops every reference the cache holds.
     void removeAllTextures();
     // Every texture the cache holds.
     std::vector<Texture*> textures() const;
     TextureAtlas& atlas() { return *atlas_; }
+    // Pictures loaded from now on keep no pixels (for a host whose renderer draws none); their
+    // sizes and places on the pages are as ever.
+    void setKeepsPixels(bool keep);
 
   private:
+    friend class Texture;
+    void forget(const Texture& texture);
+
     std::unordered_map<std::string, Ptr<Texture>> textures_;
+    // Every texture handed out by name that is still alive, held by the cache or not.
+    std::unordered_map<std::string, Texture*> known_;
     std::unique_ptr<TextureAtlas> atlas_;
 };
 

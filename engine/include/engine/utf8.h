@@ -24,4 +24,12 @@ std::string sanitizeUtf8(std::string_view utf8);
 // The byte length of the last character of a well-formed UTF-8 text (0 when it is empty).
 size_t lastCharLength(std::string_view utf8);
 
+// The value of a hexadecimal digit (either case), or -1 when `c` is none.
+constexpr int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 }  // namespace eng::text

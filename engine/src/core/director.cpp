@@ -160,13 +160,12 @@ void Director::tick(float dt) {
 }
 
 void Director::drawScene() {
-    renderer_->beginFrame(design_);
+    drawing_.begin(design_);
     if (running_) {
-        RenderContext ctx(*renderer_);
+        RenderContext ctx(drawing_);
         running_->visit(ctx);
-        if (ctx.scissor()) ctx.setScissor(std::nullopt);
     }
-    renderer_->endFrame();
+    renderer_->submit(drawing_);
 }
 
 }  // namespace eng

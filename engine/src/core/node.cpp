@@ -147,6 +147,13 @@ void Node::setScaleY(float s) {
 }
 void Node::setRotation(float degrees) {
     rotation_ = degrees;
+    rotationCos_ = 1;
+    rotationSin_ = 0;
+    if (degrees != 0) {
+        float radians = -degrees * std::numbers::pi_v<float> / 180.0f;
+        rotationCos_ = std::cos(radians);
+        rotationSin_ = std::sin(radians);
+    }
     markTransformDirty();
 }
 
@@ -154,12 +161,7 @@ const Affine& Node::updateTransform() const {
     // Parent space <- translate(position) * rotate(clockwise) * scale * translate(-anchor).
     Vec2 anchor = anchorPointInPoints();
     Vec2 pos = ignoreAnchor_ ? position_ + anchor : position_;
-    float c = 1, s = 0;
-    if (rotation_ != 0) {
-        float radians = -rotation_ * std::numbers::pi_v<float> / 180.0f;
-        c = std::cos(radians);
-        s = std::sin(radians);
-    }
+    const float c = rotationCos_, s = rotationSin_;
     Affine m{c * scaleX_, s * scaleX_, -s * scaleY_, c * scaleY_, pos.x, pos.y};
     m.tx -= m.a * anchor.x + m.c * anchor.y;
     m.ty -= m.b * anchor.x + m.d * anchor.y;
@@ -295,14 +297,25 @@ size_t Node::runningActionCount() const {
 
 // --- drawing
 
+// Most children are leaves with the usual visit (sprites, labels): those are drawn here, without
+// the virtual call of their visit.
+inline void Node::visitChild(Node& child, RenderContext& ctx) {
+    if (child.ownVisit_ || !child.children_.empty()) {
+        child.visit(ctx);
+        return;
+    }
+    if (!child.visible_) return;
+    NodeScope scope(ctx, child);
+    child.draw(ctx);
+}
+
 void Node::visit(RenderContext& ctx) {
     if (!visible_) return;
-    ctx.push(*this);
+    NodeScope scope(ctx, *this);
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(ctx);
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i) visitChild(*children_[i], ctx);
     draw(ctx);
-    for (; i < children_.size(); ++i) children_[i]->visit(ctx);
-    ctx.pop();
+    for (; i < children_.size(); ++i) visitChild(*children_[i], ctx);
 }
 
 }  // namespace eng

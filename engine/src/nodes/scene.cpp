@@ -17,6 +17,7 @@ Scene::Scene() {
 
 FadeTransition::FadeTransition(float duration, Scene* incoming, Scene* outgoing, Color3 color)
     : duration_(duration), in_(incoming), out_(outgoing) {
+    setHasOwnVisit();
     cover_ = ColorLayer::create({color.r, color.g, color.b, 0});
     addChild(cover_);
 }

@@ -21,25 +21,33 @@ Rect NullRenderer::Item::bounds() const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-void NullRenderer::beginFrame(Size) {
+void NullRenderer::submit(FrameBuffer& frame) {
+    frame_.swap(frame);
     items_.clear();
+    listed_ = false;
     held_.clear();
-    scissor_.reset();
     batches_.reset();
     ++frames_;
+    // The batches, and a reference to each run of quads drawn from the same texture: the quads
+    // of a stretch of one texture under one scissor all join the batch its first one joins.
+    frame_.forEachStretch([this](const QuadCommand& first, const std::optional<Rect>& scissor) {
+        batches_.add(batches_.textureFor(first), scissor);
+        if (first.texture && (held_.empty() || held_.back() != first.texture))
+            held_.emplace_back(first.texture);
+    });
 }
 
-void NullRenderer::drawQuad(const QuadCommand& quad) {
-    const Texture* from = batches_.textureFor(quad);
-    batches_.add(from, scissor_);
-    if (quad.texture && (held_.empty() || held_.back() != quad.texture))
-        held_.emplace_back(quad.texture);
-    // Filled in place: no temporary item is copied into the list.
-    Item& item = items_.emplace_back();
-    item.quad = quad;
-    item.scissor = scissor_;
-    item.drawnFrom = from;
-    item.batch = batches_.batches() - 1;
+const std::vector<NullRenderer::Item>& NullRenderer::displayList() const {
+    if (listed_) return items_;
+    items_.reserve(frame_.quads().size());
+    BatchTracker batches;
+    frame_.forEachQuad([&](const QuadCommand& quad, const std::optional<Rect>& scissor) {
+        const Texture* from = batches.textureFor(quad);
+        batches.add(from, scissor);
+        items_.emplace_back(quad, scissor, from, batches.batches() - 1);
+    });
+    listed_ = true;
+    return items_;
 }
 
 }  // namespace eng

@@ -1,52 +1,42 @@
+#include <algorithm>
+
 #include "engine/node.h"
 #include "engine/render.h"
 
 namespace eng {
-namespace {
 
-uint8_t mul(uint8_t a, uint8_t b) {
-    return uint8_t((unsigned(a) * b + 127) / 255);
-}
-Color3 mul(Color3 a, Color3 b) {
-    return {mul(a.r, b.r), mul(a.g, b.g), mul(a.b, b.b)};
-}
-
-}  // namespace
-
-void RenderContext::push(const Node& node) {
-    const Frame& parent = top();
-    Frame f;
-    f.world = parent.world * node.nodeToParentTransform();
-    // Full opacity and white hand a node's own values on unchanged (mul(x, 255) is x): most
-    // parents pass those, so the multiplications are mostly skipped.
-    f.opacity =
-        parent.passOpacity == 255 ? node.opacity() : mul(node.opacity(), parent.passOpacity);
-    f.color = parent.passColor == kWhite ? node.color() : mul(node.color(), parent.passColor);
-    f.passOpacity = node.cascadesOpacity() ? f.opacity : 255;
-    f.passColor = node.cascadesColor() ? f.color : kWhite;
-    stack_.push_back(f);
+void FrameBuffer::begin(Size designSize) {
+    designSize_ = designSize;
+    quads_.clear();
+    textureRuns_.clear();
+    runs_.assign(1, ScissorRun{0, std::nullopt});
 }
 
-void RenderContext::drawRect(const Texture* texture, const Rect& source, const Rect& local,
-                             bool flipX, bool flipY) {
-    const Frame& f = top();
-    QuadCommand q;
-    q.texture = const_cast<Texture*>(texture);
-    q.source = source;
-    q.corners[0] = f.world.apply({local.minX(), local.minY()});
-    q.corners[1] = f.world.apply({local.maxX(), local.minY()});
-    q.corners[2] = f.world.apply({local.minX(), local.maxY()});
-    q.corners[3] = f.world.apply({local.maxX(), local.maxY()});
-    q.color = f.color;
-    q.opacity = f.opacity;
-    q.flipX = flipX;
-    q.flipY = flipY;
-    renderer_->drawQuad(q);
+void FrameBuffer::setScissor(const std::optional<Rect>& worldRect) {
+    if (worldRect == runs_.back().rect) return;
+    // A run that clips no quad yet is given the new rectangle, or goes when it would repeat the
+    // run before it.
+    if (runs_.back().firstQuad == quads_.size() && runs_.size() > 1) {
+        runs_.pop_back();
+        if (worldRect == runs_.back().rect) return;
+    }
+    if (runs_.back().firstQuad == quads_.size()) {
+        runs_.back().rect = worldRect;
+        return;
+    }
+    runs_.push_back({quads_.size(), worldRect});
 }
 
-void RenderContext::setScissor(const std::optional<Rect>& worldRect) {
-    scissor_ = worldRect;
-    renderer_->setScissor(worldRect);
+ClipScope::ClipScope(RenderContext& ctx, const Rect& worldRect)
+    : ctx_(ctx), outer_(ctx.scissor()), rect_(worldRect) {
+    if (outer_) {
+        // Empty (zero size) when they do not meet.
+        const Rect& o = *outer_;
+        float minX = std::max(rect_.minX(), o.minX()), minY = std::max(rect_.minY(), o.minY());
+        float maxX = std::min(rect_.maxX(), o.maxX()), maxY = std::min(rect_.maxY(), o.maxY());
+        rect_ = {minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY)};
+    }
+    ctx_.frame_->setScissor(rect_);
 }
 
 }  // namespace eng

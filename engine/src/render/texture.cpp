@@ -11,8 +11,6 @@
 
 namespace eng {
 
-std::function<void(Texture&)> Texture::destroyHook;
-
 Texture::Texture(std::string name, int width, int height, std::vector<uint8_t> rgba)
     : name_(std::move(name)), width_(width), height_(height), pixels_(std::move(rgba)) {}
 
@@ -20,7 +18,9 @@ Texture::Texture(std::string name, int width, int height, Texture* page, int x, 
     : name_(std::move(name)), width_(width), height_(height), page_(page), offset_(x, y) {}
 
 Texture::~Texture() {
-    if (destroyHook) destroyHook(*this);
+    if (holder) holder->textureDestroyed(*this);
+    if (cache_) cache_->forget(*this);
+    if (page_) page_->pictureGone(*this);
 }
 
 void Texture::replacePixels(int width, int height, std::vector<uint8_t> rgba) {
@@ -70,10 +70,16 @@ bool decodePng(const std::vector<uint8_t>& bytes, int& width, int& height,
 }
 
 TextureCache::TextureCache() : atlas_(std::make_unique<TextureAtlas>()) {}
-TextureCache::~TextureCache() = default;
+
+TextureCache::~TextureCache() {
+    for (auto& [key, texture] : known_) texture->cache_ = nullptr;
+}
 
 Ptr<Texture> TextureCache::addImage(const std::string& file) {
-    if (Texture* cached = find(file)) return cached;
+    if (Texture* known = find(file)) {
+        textures_[file] = known;
+        return known;
+    }
     auto bytes = files::readFile(file);
     if (!bytes) {
         log::line("texture: file not found: " + file);
@@ -86,17 +92,26 @@ Ptr<Texture> TextureCache::addImage(const std::string& file) {
         return nullptr;
     }
     Ptr<Texture> texture = atlas_->add(file, w, h, rgba);
-    textures_[file] = texture;
+    add(file, texture.get());
     return texture;
 }
 
 Texture* TextureCache::find(const std::string& file) const {
-    auto it = textures_.find(file);
-    return it == textures_.end() ? nullptr : it->second.get();
+    auto it = known_.find(file);
+    return it == known_.end() ? nullptr : it->second;
 }
 
 void TextureCache::add(const std::string& key, Texture* texture) {
+    if (!texture) return;
+    // A texture is known under one cache's names only.
+    if (texture->cache_ && texture->cache_ != this) texture->cache_->forget(*texture);
+    texture->cache_ = this;
+    known_[key] = texture;
     textures_[key] = texture;
+}
+
+void TextureCache::forget(const Texture& texture) {
+    std::erase_if(known_, [&](const auto& kv) { return kv.second == &texture; });
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -106,7 +121,11 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
-    atlas_->dropAllPages();
+    atlas_->dropUnusedPages();
+}
+
+void TextureCache::setKeepsPixels(bool keep) {
+    atlas_->setKeepsPixels(keep);
 }
 
 std::vector<Texture*> TextureCache::textures() const {

@@ -42,75 +42,120 @@ void copyWithBorder(Texture& page, int x, int y, int w, int h, const std::vector
 
 }  // namespace
 
-TextureAtlas::TextureAtlas() : serial_(nextSerial()) {}
+// A page and where its pictures lie: shelves, and the cells (border included) of pictures that
+// are gone, free for others.
+class TextureAtlas::Page : public Texture {
+  public:
+    Page(int number, bool keepsPixels);
+    // A place for a w x h cell (border included); false when the page has no room.
+    bool place(int w, int h, int& x, int& y);
 
-TextureAtlas::Page TextureAtlas::newPage(int number) {
-    std::vector<uint8_t> pixels(size_t(kPageWidth) * kInitialPageHeight * 4, 0);
-    for (int y = 0; y < kWhiteSize; ++y)
+  private:
+    struct Shelf {
+        int y, height, x;
+    };
+    struct Cell {
+        int x, y, width, height;
+    };
+    void pictureGone(const Texture& picture) override;
+    bool placeInFreeCell(int w, int h, int& x, int& y);
+
+    std::vector<Shelf> shelves_;
+    std::vector<Cell> free_;
+    int usedHeight_ = 0;
+    bool keepsPixels_;
+};
+
+TextureAtlas::Page::Page(int number, bool keepsPixels)
+    : Texture("(atlas page " + std::to_string(number) + ")", kPageWidth, kInitialPageHeight,
+              std::vector<uint8_t>(keepsPixels ? size_t(kPageWidth) * kInitialPageHeight * 4 : 0)),
+      keepsPixels_(keepsPixels) {
+    std::vector<uint8_t>& pixels = pixelsToEdit();
+    for (int y = 0; keepsPixels && y < kWhiteSize; ++y)
         std::memset(&pixels[size_t(y) * kPageWidth * 4], 255, kWhiteSize * 4);
-    Page page;
-    page.texture = make<Texture>("(atlas page " + std::to_string(number) + ")", kPageWidth,
-                                 kInitialPageHeight, std::move(pixels));
-    page.texture->setWhiteSpot({kWhiteSize / 2.0f, kWhiteSize / 2.0f});
-    page.shelves.push_back({0, kWhiteSize + 1, kWhiteSize + 1});
-    page.usedHeight = kWhiteSize + 1;
-    return page;
+    setWhiteSpot({kWhiteSize / 2.0f, kWhiteSize / 2.0f});
+    shelves_.push_back({0, kWhiteSize + 1, kWhiteSize + 1});
+    usedHeight_ = kWhiteSize + 1;
 }
 
-bool TextureAtlas::place(Page& page, int w, int h, int& x, int& y) {
+void TextureAtlas::Page::pictureGone(const Texture& picture) {
+    const Vec2 at = picture.rectInPage({}).origin;
+    free_.push_back({int(at.x) - kBorder, int(at.y) - kBorder, picture.width() + 2 * kBorder,
+                     picture.height() + 2 * kBorder});
+}
+
+bool TextureAtlas::Page::placeInFreeCell(int w, int h, int& x, int& y) {
+    // The smallest free cell that holds it; the first of equals.
+    auto best = free_.end();
+    for (auto it = free_.begin(); it != free_.end(); ++it) {
+        bool fits = it->width >= w && it->height >= h;
+        if (fits && (best == free_.end() || it->width * it->height < best->width * best->height))
+            best = it;
+    }
+    if (best == free_.end()) return false;
+    x = best->x;
+    y = best->y;
+    free_.erase(best);
+    return true;
+}
+
+bool TextureAtlas::Page::place(int w, int h, int& x, int& y) {
+    if (placeInFreeCell(w, h, x, y)) return true;
     // The lowest shelf that takes the cell without wasting more than half its height.
     Shelf* best = nullptr;
-    for (Shelf& shelf : page.shelves) {
+    for (Shelf& shelf : shelves_) {
         bool fits = shelf.height >= h && shelf.x + w <= kPageWidth && shelf.height <= 2 * h;
         if (fits && (!best || shelf.height < best->height)) best = &shelf;
     }
     if (!best) {
-        if (page.usedHeight + h > kMaxPageHeight) return false;
-        page.shelves.push_back({page.usedHeight, h, 0});
-        page.usedHeight += h;
-        best = &page.shelves.back();
+        if (usedHeight_ + h > kMaxPageHeight) return false;
+        shelves_.push_back({usedHeight_, h, 0});
+        usedHeight_ += h;
+        best = &shelves_.back();
     }
     x = best->x;
     y = best->y;
     best->x += w;
-    Texture& texture = *page.texture;
-    if (page.usedHeight > texture.height()) {
-        int grown = texture.height();
-        while (grown < page.usedHeight) grown *= 2;
+    if (usedHeight_ > height()) {
+        int grown = height();
+        while (grown < usedHeight_) grown *= 2;
         // Rows are stored top first: growing downwards keeps every pixel where it was.
-        std::vector<uint8_t> pixels = texture.pixels();
-        pixels.resize(size_t(kPageWidth) * size_t(grown) * 4, 0);
-        texture.replacePixels(kPageWidth, grown, std::move(pixels));
+        std::vector<uint8_t> grownPixels = pixels();
+        if (keepsPixels_) grownPixels.resize(size_t(kPageWidth) * size_t(grown) * 4, 0);
+        replacePixels(kPageWidth, grown, std::move(grownPixels));
     }
     return true;
 }
+
+TextureAtlas::TextureAtlas() : serial_(nextSerial()) {}
+TextureAtlas::~TextureAtlas() = default;
 
 Ptr<Texture> TextureAtlas::add(std::string name, int width, int height,
                                const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || width > kLargest || height > kLargest ||
         rgba.size() < size_t(width) * size_t(height) * 4)
-        return make<Texture>(std::move(name), width, height, rgba);
+        return make<Texture>(std::move(name), width, height,
+                             keepsPixels_ ? rgba : std::vector<uint8_t>());
     const int cellW = width + 2 * kBorder, cellH = height + 2 * kBorder;
     int x = 0, y = 0;
     Page* page = nullptr;
-    for (Page& p : pages_)
-        if (place(p, cellW, cellH, x, y)) {
-            page = &p;
+    for (const Ptr<Page>& p : pages_)
+        if (p->place(cellW, cellH, x, y)) {
+            page = p.get();
             break;
         }
     if (!page) {
-        pages_.push_back(newPage(++pagesMade_));
-        page = &pages_.back();
-        place(*page, cellW, cellH, x, y);
+        pages_.push_back(make<Page>(++pagesMade_, keepsPixels_));
+        page = pages_.back().get();
+        page->place(cellW, cellH, x, y);
     }
-    Texture& texture = *page->texture;
-    copyWithBorder(texture, x + kBorder, y + kBorder, width, height, rgba);
-    texture.rowsChanged(y, y + cellH);
-    return make<Texture>(std::move(name), width, height, &texture, x + kBorder, y + kBorder);
+    if (keepsPixels_) copyWithBorder(*page, x + kBorder, y + kBorder, width, height, rgba);
+    page->rowsChanged(y, y + cellH);
+    return make<Texture>(std::move(name), width, height, page, x + kBorder, y + kBorder);
 }
 
 void TextureAtlas::dropUnusedPages() {
-    std::erase_if(pages_, [](const Page& p) { return p.texture->refCount() == 1; });
+    std::erase_if(pages_, [](const Ptr<Page>& p) { return p->refCount() == 1; });
 }
 
 void TextureAtlas::dropAllPages() {

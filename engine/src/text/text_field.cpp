@@ -9,6 +9,7 @@ TextField::TextField(const std::string& placeholder, const std::string& fontName
                      VerticalTextAlignment verticalAlignment)
     : Label("", fontName, fontSize, dimensions, alignment, verticalAlignment),
       placeholder_(text::sanitizeUtf8(placeholder)) {
+    setHasOwnVisit();
     relayout();
 }
 

@@ -63,7 +63,7 @@ void ActivityOverlay::setWebViewPage(const std::string& page) {
     if (page.empty())
         showInWebView(PagePanel::message("The page could not be loaded.", webViewBox()));
     else
-        showInWebView(PagePanel::create(pageBlocks(page), webViewBox()));
+        showInWebView(PagePanel::create(hostcommon::pageBlocks(page), webViewBox()));
 }
 
 void ActivityOverlay::setWebViewVisible(bool visible) {

@@ -97,9 +97,10 @@ void DesktopActivity::frame() {
         Request request = it->second;
         requests_.erase(it);
         // Only the panel open now shows a page; an older one's answer still goes to the game.
-        if (request.webView && result.ticket == webViewTicket_) overlay_.setWebViewPage(result.body);
+        if (request.webView && result.ticket == webViewTicket_)
+            overlay_.setWebViewPage(result.body);
         // A web view hands back the page's answer, as a phone's does; empty when it failed.
-        std::string answer = request.webView ? pageAnswer(result.body) : result.body;
+        std::string answer = request.webView ? hostcommon::pageAnswer(result.body) : result.body;
         if (answerObserver_) answerObserver_(request.requestId, answer);
         if (request.webView)
             URLDelegator::getInstance()->sendWebViewData(answer, request.requestId);

@@ -21,7 +21,8 @@ namespace desktop {
 // lives it is the Java bridge's runtime.
 class DesktopActivity : public NativeActivity {
   public:
-    explicit DesktopActivity(std::chrono::milliseconds fetchTimeout = UrlFetcher::kDefaultTimeout);
+    explicit DesktopActivity(
+        std::chrono::milliseconds fetchTimeout = hostcommon::UrlFetcher::kDefaultTimeout);
     ~DesktopActivity() override;
 
     ActivityOverlay& overlay() { return overlay_; }
@@ -48,7 +49,7 @@ class DesktopActivity : public NativeActivity {
     void banner(const char* method, bool visible);
     void frame();
 
-    UrlFetcher fetcher_;
+    hostcommon::UrlFetcher fetcher_;
     std::map<uint64_t, Request> requests_;  // by the fetcher's ticket
     uint64_t webViewTicket_ = 0;            // the fetch of the panel that is open
     size_t saveProblemsShown_ = 0;          // of the store's saveProblems()

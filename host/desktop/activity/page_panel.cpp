@@ -24,9 +24,10 @@ constexpr eng::Color3 kOwnRowColour{255, 220, 90};
 constexpr eng::Color4 kOwnRowBack{255, 255, 255, 40};
 
 // A cell's content: its picture when the asset pack has it, else its text.
-eng::Ptr<eng::Node> cellNode(const PageCell& cell) {
+eng::Ptr<eng::Node> cellNode(const hostcommon::PageCell& cell) {
     if (!cell.picture.empty())
-        if (eng::Ptr<eng::Texture> t = eng::Director::instance().textureCache().addImage(cell.picture))
+        if (eng::Ptr<eng::Texture> t =
+                eng::Director::instance().textureCache().addImage(cell.picture))
             if (eng::Ptr<eng::Sprite> flag = eng::Sprite::createWithTexture(t.get())) {
                 if (flag->contentSize().height > 0)
                     flag->setScale(kPictureHeight / flag->contentSize().height);
@@ -43,12 +44,13 @@ float scaledWidth(const eng::Node& node) {
 
 }  // namespace
 
-PagePanel::PagePanel(const std::vector<PageBlock>& blocks, eng::Size box) : box_(box) {
+PagePanel::PagePanel(const std::vector<hostcommon::PageBlock>& blocks, eng::Size box) : box_(box) {
     setContentSize(box);
-    for (const PageBlock& block : blocks) {
-        bool fitted = block.kind == PageBlock::Kind::Heading     ? addHeading(block.text)
-                      : block.kind == PageBlock::Kind::Paragraph ? addParagraph(block.text)
-                                                                 : addTable(block.rows);
+    for (const hostcommon::PageBlock& block : blocks) {
+        bool fitted = block.kind == hostcommon::PageBlock::Kind::Heading ? addHeading(block.text)
+                      : block.kind == hostcommon::PageBlock::Kind::Paragraph
+                          ? addParagraph(block.text)
+                          : addTable(block.rows);
         if (!fitted) break;
         top_ += kBlockGap;
     }
@@ -84,14 +86,14 @@ bool PagePanel::addParagraph(const std::string& text) {
     return true;
 }
 
-bool PagePanel::addTable(const std::vector<PageRow>& rows) {
+bool PagePanel::addTable(const std::vector<hostcommon::PageRow>& rows) {
     // Every cell first, for the widths of the columns.
     std::vector<std::vector<eng::Ptr<eng::Node>>> cells;
     std::vector<float> widths;
-    for (const PageRow& row : rows) {
+    for (const hostcommon::PageRow& row : rows) {
         cells.emplace_back();
         size_t column = 0;
-        for (const PageCell& cell : row.cells) {
+        for (const hostcommon::PageCell& cell : row.cells) {
             cells.back().push_back(cellNode(cell));
             if (widths.size() < column + size_t(cell.span)) widths.resize(column + cell.span, 0);
             // A cell across several columns ("No scores yet.") sets no column's width.
@@ -120,7 +122,7 @@ bool PagePanel::addTable(const std::vector<PageRow>& rows) {
         float x = 0;
         size_t column = 0;
         for (size_t c = 0; c < cells[r].size(); ++c) {
-            const PageCell& cell = rows[r].cells[c];
+            const hostcommon::PageCell& cell = rows[r].cells[c];
             eng::Node* node = cells[r][c].get();
             float width = -kColumnGap;
             for (int k = 0; k < cell.span; ++k) width += widths[column + size_t(k)] + kColumnGap;

@@ -14,13 +14,14 @@ namespace desktop {
 // What does not fit below is left out; what is too wide is made smaller.
 class PagePanel : public eng::Node {
   public:
-    PagePanel(const std::vector<PageBlock>& blocks, eng::Size box);
-    static eng::Ptr<PagePanel> create(const std::vector<PageBlock>& blocks, eng::Size box) {
+    PagePanel(const std::vector<hostcommon::PageBlock>& blocks, eng::Size box);
+    static eng::Ptr<PagePanel> create(const std::vector<hostcommon::PageBlock>& blocks,
+                                      eng::Size box) {
         return eng::make<PagePanel>(blocks, box);
     }
     // One line of plain text, such as "Loading...".
     static eng::Ptr<PagePanel> message(const std::string& text, eng::Size box) {
-        return create({{PageBlock::Kind::Paragraph, text, {}}}, box);
+        return create({{hostcommon::PageBlock::Kind::Paragraph, text, {}}}, box);
     }
 
     // The page as it is laid out: a line for each heading, paragraph and row shown (a row's
@@ -32,7 +33,7 @@ class PagePanel : public eng::Node {
     // the block did not fit.
     bool addHeading(const std::string& text);
     bool addParagraph(const std::string& text);
-    bool addTable(const std::vector<PageRow>& rows);
+    bool addTable(const std::vector<hostcommon::PageRow>& rows);
     // Places `node` (anchored at its top left) at `x` from the left and `top_` from the top,
     // scaled down to `width` when wider; its height after scaling.
     float place(eng::Node* node, float x, float width, float scale = 1);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "markup_escape.h"
 #include "report.h"
 #include "svg_plot.h"
 
@@ -26,8 +27,8 @@ std::string roundsText(const std::string& given) {
     size_t dash = given.find('-');
     std::string first = dash == std::string::npos ? "1" : given.substr(0, dash);
     std::string last = dash == std::string::npos ? given : given.substr(dash + 1);
-    if (first == last) return "round " + xmlEscape(first);
-    return "rounds " + xmlEscape(first) + "&ndash;" + xmlEscape(last);
+    if (first == last) return "round " + tpmarkup::escapeMarkup(first);
+    return "rounds " + tpmarkup::escapeMarkup(first) + "&ndash;" + tpmarkup::escapeMarkup(last);
 }
 
 std::string percent(double rate) {
@@ -55,13 +56,14 @@ std::string causeList(const Causes& c, const std::map<int, int>& byKey, std::str
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     std::string out;
     for (const auto& [n, label] : parts)
-        out += (out.empty() ? "" : ", ") + xmlEscape(label) + " " + std::to_string(n);
+        out += (out.empty() ? "" : ", ") + tpmarkup::escapeMarkup(label) + " " + std::to_string(n);
     return out.empty() ? "&ndash;" : out;
 }
 
 void roundTable(std::ostringstream& html, const ModeFigures& m) {
-    html << "<h2>" << xmlEscape(modeName(m.mode)) << "</h2>\n<p>" << count(m.runs, "good run")
-         << ", " << m.failed << " failed; cleared " << percent(m.clearRate) << ".</p>\n"
+    html << "<h2>" << tpmarkup::escapeMarkup(modeName(m.mode)) << "</h2>\n<p>"
+         << count(m.runs, "good run") << ", " << m.failed << " failed; cleared "
+         << percent(m.clearRate) << ".</p>\n"
          << "<table>\n<tr><th>round</th><th>runs</th><th>failed</th><th>cleared</th>"
             "<th>time to clear, s<br><small>median (10th&ndash;90th pct.)</small></th>"
             "<th>lives lost<br><small>mean</small></th><th>coins<br><small>mean</small></th>"
@@ -83,9 +85,9 @@ void causeTable(std::ostringstream& html, const Figures& f) {
     auto kind = [](int k) { return streetKindName(k); };
     auto code = [](int c) { return hitCodeName(c); };
     for (const ModeFigures& m : f.modes)
-        html << "<tr><th>" << xmlEscape(modeName(m.mode)) << "</th><td>" << m.deaths.total()
-             << "</td><td>" << causeList(m.deaths, m.deaths.byKind, kind) << "</td><td>"
-             << causeList(m.deaths, m.deaths.byCode, code) << "</td><td>"
+        html << "<tr><th>" << tpmarkup::escapeMarkup(modeName(m.mode)) << "</th><td>"
+             << m.deaths.total() << "</td><td>" << causeList(m.deaths, m.deaths.byKind, kind)
+             << "</td><td>" << causeList(m.deaths, m.deaths.byCode, code) << "</td><td>"
              << causeList(m.hits, m.hits.byKind, kind) << "</td></tr>\n";
     if (f.hasUnlimited) {
         const Causes& d = f.unlimited.deaths;
@@ -116,8 +118,8 @@ void failureList(std::ostringstream& html, const std::vector<Failure>& failures)
     }
     html << "<ul>\n";
     for (size_t i = 0; i < failures.size() && i < kFailuresShown; ++i)
-        html << "<li>" << xmlEscape(jobName(failures[i].job)) << ": "
-             << xmlEscape(failures[i].reason) << "</li>\n";
+        html << "<li>" << tpmarkup::escapeMarkup(jobName(failures[i].job)) << ": "
+             << tpmarkup::escapeMarkup(failures[i].reason) << "</li>\n";
     html << "</ul>\n";
     if (failures.size() > kFailuresShown)
         html << "<p>" << failures.size() - kFailuresShown
@@ -165,7 +167,8 @@ std::vector<std::string> headlines(const ReportSettings& s, const Figures& f) {
 std::string indexHtml(const ReportSettings& s, const Figures& f, const std::vector<Chart>& charts) {
     std::ostringstream html;
     html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-            << kReportMark << "\n<title>Balance report</title>\n<style>\n"
+         << kReportMark
+         << "\n<title>Balance report</title>\n<style>\n"
             "body{font-family:sans-serif;margin:2em;color:#222}"
             "table{border-collapse:collapse;margin:1em 0}"
             "td,th{border:1px solid #ccc;padding:3px 8px;text-align:right;vertical-align:top}"
@@ -175,18 +178,18 @@ std::string indexHtml(const ReportSettings& s, const Figures& f, const std::vect
             "gap:1em;margin:1em 0}.charts img{width:100%;height:auto;border:1px solid #eee}\n"
             "</style>\n</head>\n<body>\n<h1>Balance report</h1>\n<p>"
          << (s.plannedRuns ? "<strong>Partial report: the run was interrupted.</strong> " : "")
-         << "Every run from the start of " << roundsText(s.rounds) << ": "
-         << count(s.runs, "run") << " each, seeds from " << s.seed << "; "
-         << count(f.runs, "run") << " (" << f.failed << " failed) on "
-         << count(s.jobs, "process", "processes") << " in "
+         << "Every run from the start of " << roundsText(s.rounds) << ": " << count(s.runs, "run")
+         << " each, seeds from " << s.seed << "; " << count(f.runs, "run") << " (" << f.failed
+         << " failed) on " << count(s.jobs, "process", "processes") << " in "
          << fixed(s.wallSeconds) << " s. Every figure and every run's "
          << "lines are in <a href=\"balance.json\">balance.json</a>.</p>\n";
     html << "<ul>\n";
-    for (const std::string& line : headlines(s, f)) html << "<li>" << xmlEscape(line) << "</li>\n";
+    for (const std::string& line : headlines(s, f))
+        html << "<li>" << tpmarkup::escapeMarkup(line) << "</li>\n";
     html << "</ul>\n<div class=\"charts\">\n";
     for (const Chart& c : charts)
-        html << "<img src=\"" << xmlEscape(c.file) << "\" alt=\"" << xmlEscape(c.title)
-             << "\" width=\"740\" height=\"400\">\n";
+        html << "<img src=\"" << tpmarkup::escapeMarkup(c.file) << "\" alt=\""
+             << tpmarkup::escapeMarkup(c.title) << "\" width=\"740\" height=\"400\">\n";
     html << "</div>\n";
     for (const ModeFigures& m : f.modes) roundTable(html, m);
     if (!f.modes.empty() || f.hasUnlimited) causeTable(html, f);

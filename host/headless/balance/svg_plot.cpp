@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "markup_escape.h"
+
 namespace balance {
 namespace {
 
@@ -88,13 +90,15 @@ class Svg {
               "font-size=\"15\" font-weight=\"bold\"");
         label(kLeft + kPlotW / 2, kHeight - 8, text.xLabel, "middle");
         out_ << "<text transform=\"translate(18 " << num(kTop + kPlotH / 2)
-             << ") rotate(-90)\" text-anchor=\"middle\">" << xmlEscape(text.yLabel) << "</text>\n";
+             << ") rotate(-90)\" text-anchor=\"middle\">" << tpmarkup::escapeMarkup(text.yLabel)
+             << "</text>\n";
     }
 
     void label(double x, double y, const std::string& text, const char* anchor,
                const std::string& extra = "") {
         out_ << "<text x=\"" << num(x) << "\" y=\"" << num(y) << "\" text-anchor=\"" << anchor
-             << '"' << (extra.empty() ? "" : " ") << extra << '>' << xmlEscape(text) << "</text>\n";
+             << '"' << (extra.empty() ? "" : " ") << extra << '>' << tpmarkup::escapeMarkup(text)
+             << "</text>\n";
     }
 
     void line(double x1, double y1, double x2, double y2, const std::string& style) {
@@ -122,7 +126,7 @@ class Svg {
     }
 
     void beginSeries(const std::string& name) {
-        out_ << "<g class=\"series\" data-name=\"" << xmlEscape(name) << "\">\n";
+        out_ << "<g class=\"series\" data-name=\"" << tpmarkup::escapeMarkup(name) << "\">\n";
     }
     void endSeries() { out_ << "</g>\n"; }
     std::ostringstream& raw() { return out_; }
@@ -137,32 +141,6 @@ class Svg {
 };
 
 }  // namespace
-
-std::string xmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 std::vector<double> niceTicks(double low, double high, int count, double minStep) {
     if (!(high > low)) high = low + 1;
@@ -233,7 +211,7 @@ std::string lineChartSvg(const ChartText& text, const std::vector<LineSeries>& s
                 svg.raw() << "<circle cx=\"" << num(xPixel(x)) << "\" cy=\"" << num(yPixel(ya, y))
                           << "\" r=\"" << num(width / 2 + 2) << "\" fill=\"" << colour(i)
                           << "\"><title>"
-                          << xmlEscape(s.name + ": " + num(x) + ", " + num(y))
+                          << tpmarkup::escapeMarkup(s.name + ": " + num(x) + ", " + num(y))
                           << "</title></circle>\n";
         svg.endSeries();
     }
@@ -265,8 +243,8 @@ std::string barChartSvg(const ChartText& text, const std::vector<std::string>& c
         double px = kLeft + group * (double(c) + 0.5), py = kTop + kPlotH + 16;
         if (slant)
             svg.raw() << "<text transform=\"translate(" << num(px + 4) << ' ' << num(py - 6)
-                      << ") rotate(-40)\" text-anchor=\"end\">" << xmlEscape(categories[c])
-                      << "</text>\n";
+                      << ") rotate(-40)\" text-anchor=\"end\">"
+                      << tpmarkup::escapeMarkup(categories[c]) << "</text>\n";
         else
             svg.label(px, py, categories[c], "middle");
     }
@@ -280,7 +258,8 @@ std::string barChartSvg(const ChartText& text, const std::vector<std::string>& c
             double top = yPixel(ya, std::max(v, 0.0)), base = yPixel(ya, std::min(v, 0.0));
             svg.raw() << "<rect x=\"" << num(x) << "\" y=\"" << num(top) << "\" width=\""
                       << num(bar) << "\" height=\"" << num(base - top) << "\" fill=\"" << colour(i)
-                      << "\"><title>" << xmlEscape(s.name + ", " + categories[c] + ": " + num(v))
+                      << "\"><title>"
+                      << tpmarkup::escapeMarkup(s.name + ", " + categories[c] + ": " + num(v))
                       << "</title></rect>\n";
         }
         svg.endSeries();

@@ -33,6 +33,5 @@ std::string barChartSvg(const ChartText& text, const std::vector<std::string>& c
 // times a power of ten, at least `minStep`).
 std::vector<double> niceTicks(double low, double high, int count, double minStep = 0);
 
-std::string xmlEscape(const std::string& text);
 
 }  // namespace balance

@@ -69,7 +69,7 @@ std::string pageAnswer(const std::string& url, std::mt19937& rng) {
     } else {
         page = tpserver::rankPage(uniform(rng, 1, 100000), myRank, rows);
     }
-    return desktop::pageAnswer(page);
+    return hostcommon::pageAnswer(page);
 }
 
 std::string validAnswer(const std::string& url, bool webView, std::mt19937& rng) {

@@ -130,9 +130,10 @@ TEST_F(DirectorTest, PurgingCachesKeepsTexturesInUse) {
     EXPECT_NE(cache.find("used.png"), nullptr);
     EXPECT_EQ(cache.find("unused.png"), nullptr);
     cache.removeAllTextures();
-    EXPECT_EQ(cache.find("used.png"), nullptr);
     ASSERT_NE(sprite->texture(), nullptr);
     EXPECT_EQ(sprite->texture()->name(), "used.png") << "the sprite keeps its texture alive";
+    EXPECT_EQ(cache.find("used.png"), sprite->texture()) << "and it stays findable";
+    EXPECT_TRUE(cache.textures().empty()) << "the cache holds nothing itself";
 
     SpriteFrameCache& frames = director().spriteFrameCache();
     auto kept = SpriteFrame::create(sprite->texture(), {0, 0, 1, 1});
@@ -143,6 +144,10 @@ TEST_F(DirectorTest, PurgingCachesKeepsTexturesInUse) {
     EXPECT_EQ(frames.find("dropped"), nullptr);
     frames.removeAllSpriteFrames();
     EXPECT_EQ(kept->rect(), Rect(0, 0, 1, 1));
+
+    sprite = nullptr;
+    kept = nullptr;
+    EXPECT_EQ(cache.find("used.png"), nullptr) << "gone with its last user";
 }
 
 TEST_F(DirectorTest, MissingImageGivesAnEmptySpriteAndALogLine) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <utility>
-
 #include "engine/sprite.h"
 #include "engine_fixture.h"
 
@@ -152,12 +150,16 @@ TEST_F(NodeTest, SpriteQuadCoversItsBoxInWorldSpace) {
 // The display list borrows its textures from the nodes; it must keep them alive until the next
 // frame even when the nodes and their textures are gone meanwhile.
 TEST_F(NodeTest, TheDisplayListKeepsItsTexturesUntilTheNextFrame) {
-    std::vector<std::string> destroyed;
-    auto hook =
-        std::exchange(Texture::destroyHook, [&](Texture& t) { destroyed.push_back(t.name()); });
-    scene()->addChild(namedSprite("a"));
-    scene()->addChild(namedSprite("a2"));
-    scene()->addChild(namedSprite("b"));
+    struct Recorder : TextureHolder {
+        std::vector<std::string> destroyed;
+        void textureDestroyed(Texture& t) override { destroyed.push_back(t.name()); }
+    } recorder;
+    std::vector<std::string>& destroyed = recorder.destroyed;
+    for (const char* name : {"a", "a2", "b"}) {
+        auto sprite = namedSprite(name);
+        sprite->texture()->holder = &recorder;
+        scene()->addChild(sprite);
+    }
     scene()->children()[1]->setVisible(false);
     step();
     scene()->removeAllChildren();
@@ -165,22 +167,20 @@ TEST_F(NodeTest, TheDisplayListKeepsItsTexturesUntilTheNextFrame) {
     EXPECT_EQ(destroyed, std::vector<std::string>{"a2"}) << "only the texture not drawn is gone";
     step();
     EXPECT_EQ(destroyed, (std::vector<std::string>{"a2", "a", "b"}));
-    Texture::destroyHook = hook;
 }
 
 // A list that clips to its own box and skips children outside it, as scroll lists do.
 struct ClippedList : Node {
+    ClippedList() { setHasOwnVisit(); }
     void visit(RenderContext& ctx) override {
         Rect clip =
             nodeToWorldTransform().applyToRect({0, 0, contentSize().width, contentSize().height});
-        ctx.push(*this);
-        ctx.setScissor(clip);
+        NodeScope self(ctx, *this);
+        ClipScope clipped(ctx, clip);
         for (const auto& child : children())
             if (Rect(0, 0, contentSize().width, contentSize().height)
                     .intersects(child->boundingBox()))
                 child->visit(ctx);
-        ctx.setScissor(std::nullopt);
-        ctx.pop();
     }
 };
 

@@ -139,7 +139,7 @@ using AtlasDrawingTest = test::EngineTest;
 
 // Image files go onto a page as they are loaded; sprites of them, a colour fill between them
 // and a bitmap-font-like sheet cut into frames all draw from that page in one batch. Purging
-// the cache keeps the sprite's picture and page.
+// the cache keeps the sprite's picture and page, and the picture is found again, not decoded.
 TEST_F(AtlasDrawingTest, LoadedPicturesDrawInOneBatchAndSurviveAPurge) {
     test::writeFile(tempDir() / "a.png", test::encodePng(8, 8, pattern(8, 8, 1)));
     test::writeFile(tempDir() / "sheet.png", test::encodePng(32, 16, pattern(32, 16, 2)));
@@ -165,11 +165,61 @@ TEST_F(AtlasDrawingTest, LoadedPicturesDrawInOneBatchAndSurviveAPurge) {
     Ptr<Texture> picture = a->texture();
     cache.removeUnusedTextures();
     cache.removeAllTextures();
-    EXPECT_EQ(cache.find("a.png"), nullptr);
+    EXPECT_EQ(cache.find("a.png"), picture.get()) << "still in use";
     EXPECT_EQ(pixelAt(*picture, 0, 0), expected(pattern(8, 8, 1), 8, 0, 0));
-    Ptr<Texture> again = cache.addImage("a.png");
-    EXPECT_NE(again.get(), picture.get()) << "loaded again, onto a new page";
-    EXPECT_NE(again->page(), picture->page());
+    test::writeFile(tempDir() / "a.png", test::encodePng(8, 8, pattern(8, 8, 3)));
+    EXPECT_EQ(cache.addImage("a.png").get(), picture.get()) << "not decoded again";
+
+    scene()->removeAllChildren();
+    a = nullptr;
+    frame = nullptr;
+    picture = nullptr;
+    step();  // the display list lets them go
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.find("a.png"), nullptr) << "gone with its last user";
+    EXPECT_EQ(pixelAt(*cache.addImage("a.png"), 0, 0), expected(pattern(8, 8, 3), 8, 0, 0))
+        << "decoded again";
+}
+
+// Without pixels (headless), pictures and pages take the same places and sizes as with them.
+TEST(TextureAtlas, WithoutPixelsPicturesTakeTheSamePlaces) {
+    TextureAtlas with, without;
+    without.setKeepsPixels(false);
+    std::vector<Ptr<Texture>> kept;
+    for (int i = 0; i < 150; ++i) {
+        int w = 5 + (i * 37) % 200, h = 3 + (i * 53) % 120;
+        std::vector<uint8_t> rgba = pattern(w, h, uint8_t(i));
+        Ptr<Texture> a = with.add("p", w, h, rgba), b = without.add("p", w, h, rgba);
+        ASSERT_EQ(a->rectInPage({0, 0, 1, 1}), b->rectInPage({0, 0, 1, 1})) << i;
+        ASSERT_EQ(a->page()->size(), b->page()->size()) << i;
+        EXPECT_TRUE(b->page()->pixels().empty());
+        if (i % 3) kept.push_back(b);  // the rest leave their places to others
+        if (i % 3) kept.push_back(a);
+    }
+    EXPECT_EQ(with.pageCount(), without.pageCount());
+    Ptr<Texture> alone = without.add("alone", 1100, 2, std::vector<uint8_t>(1100 * 2 * 4));
+    EXPECT_TRUE(alone->pixels().empty());
+}
+
+// The place of a picture that is gone is taken by the next one that fits in it, so loading the
+// same pictures again and again keeps the page as it is.
+TEST(TextureAtlas, APictureTakesThePlaceOfOneThatIsGone) {
+    TextureAtlas atlas;
+    Ptr<Texture> kept = atlas.add("kept", 4, 4, pattern(4, 4, 1));
+    Ptr<Texture> first = atlas.add("first", 8, 6, pattern(8, 6, 2));
+    Rect place = first->rectInPage({0, 0, 8, 6});
+    int height = first->page()->height();
+    first = nullptr;
+    for (int round = 0; round < 200; ++round) {
+        Ptr<Texture> again = atlas.add("again", 8, 6, pattern(8, 6, 3));
+        ASSERT_EQ(again->rectInPage({0, 0, 8, 6}), place) << round;
+        EXPECT_EQ(pixelAt(*again, 7, 5), expected(pattern(8, 6, 3), 8, 7, 5));
+    }
+    EXPECT_EQ(kept->page()->height(), height);
+    Ptr<Texture> smaller = atlas.add("smaller", 5, 5, pattern(5, 5, 4));
+    EXPECT_EQ(smaller->rectInPage({0, 0, 5, 5}).origin, place.origin) << "a smaller one fits";
+    Ptr<Texture> larger = atlas.add("larger", 9, 6, pattern(9, 6, 5));
+    EXPECT_NE(larger->rectInPage({0, 0, 9, 6}).origin, place.origin);
 }
 
 // Text shares the pages, so only a texture of its own (a picture too big for a page) or a
@@ -192,17 +242,20 @@ TEST_F(AtlasDrawingTest, TextAndScissorsEndBatchesAndFillsJoinThem) {
     EXPECT_EQ(renderer().batchCount(), 4u) << "white; page, text and fill; big; page";
 
     NullRenderer r;
+    FrameBuffer frame;
     QuadCommand q;
     q.texture = picture;
-    r.beginFrame({480, 320});
-    r.drawQuad(q);
-    r.setScissor(Rect{0, 0, 10, 10});
-    r.drawQuad(q);
-    r.setScissor(std::nullopt);
-    r.setScissor(Rect{0, 0, 10, 10});  // back before anything was drawn: the same batch
-    r.drawQuad(q);
-    r.setScissor(std::nullopt);
-    r.drawQuad(q);
+    auto add = [&] { frame.add(q); };
+    frame.begin({480, 320});
+    add();
+    frame.setScissor(Rect{0, 0, 10, 10});
+    add();
+    frame.setScissor(std::nullopt);
+    frame.setScissor(Rect{0, 0, 10, 10});  // back before anything was drawn: the same batch
+    add();
+    frame.setScissor(std::nullopt);
+    add();
+    r.submit(frame);
     EXPECT_EQ(r.batchCount(), 3u);
     EXPECT_EQ(r.displayList()[2].batch, 1u);
 }

@@ -6,6 +6,7 @@
 #include "engine/files.h"
 #include "engine/font.h"
 #include "engine/label.h"
+#include "engine/texture_atlas.h"
 #include "engine_fixture.h"
 #include "text_fixtures.h"
 
@@ -290,10 +291,27 @@ TEST_F(LabelTest, GlyphsCarryTheLabelsColourAndOpacity) {
     EXPECT_TRUE(std::any_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a > 200; }));
 }
 
-// Glyphs share the texture cache's atlas pages with pictures. When the cache lets its pages go,
-// a label draws from glyphs rasterised again onto the new pages, and the old page goes with the
-// last label that used it.
-TEST_F(LabelTest, GlyphsFollowTheCacheOntoNewPages) {
+// Glyphs share the texture cache's atlas pages with pictures. A purge of the cache keeps them
+// where they are: the labels draw from the same glyphs, rasterised once.
+TEST_F(LabelTest, GlyphsStayOnTheirPagesAcrossAPurge) {
+    place(scene(), Label::create("AB", "", 20), {0, 0});
+    step();
+    ASSERT_EQ(displayList().size(), 2u);
+    const Texture* glyphA = displayList()[0].quad.texture;
+    uint64_t generation = FontService::instance().generation();
+
+    director().textureCache().removeUnusedTextures();
+    director().textureCache().removeAllTextures();
+    EXPECT_EQ(FontService::instance().generation(), generation);
+    step();
+    ASSERT_EQ(displayList().size(), 2u);
+    EXPECT_EQ(displayList()[0].quad.texture, glyphA);
+    EXPECT_EQ(FontService::instance().font("", 20)->glyph('A').picture.get(), glyphA);
+}
+
+// When the atlas lets its pages go, a label draws from glyphs rasterised again onto the new
+// pages, and the old page goes with the last label that used it.
+TEST_F(LabelTest, GlyphsFollowTheAtlasOntoNewPages) {
     auto label = place(scene(), Label::create("AB", "", 20), {0, 0});
     step();
     ASSERT_EQ(displayList().size(), 2u);
@@ -301,7 +319,7 @@ TEST_F(LabelTest, GlyphsFollowTheCacheOntoNewPages) {
     EXPECT_EQ(displayList()[1].quad.texture->page(), oldPage.get());
     uint64_t generation = FontService::instance().generation();
 
-    director().textureCache().removeAllTextures();
+    director().textureCache().atlas().dropAllPages();
     EXPECT_NE(FontService::instance().generation(), generation);
     step();
     const auto& items = displayList();

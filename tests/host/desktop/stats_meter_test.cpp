@@ -10,13 +10,15 @@ eng::RenderStats figures(unsigned drawCalls, unsigned quads, unsigned uploads) {
     s.drawCalls = drawCalls;
     s.quads = quads;
     s.textureUploads = uploads;
+    s.textureBytes = 16u << 20;
     return s;
 }
 
 // Frames at 64 a second (binary fractions, so the second ends exactly), alternating in cost; the
 // line sums up the second that has passed.
 TEST(StatsMeter, OnceASecondTheLineGivesPerFrameAverages) {
-    StatsMeter meter;
+    double resident = 20.25;
+    StatsMeter meter([&] { return resident; });
     EXPECT_FALSE(meter.addFrame(figures(99, 99, 99), 99, 10.0))
         << "the first frame starts the clock";
     std::optional<std::string> line;
@@ -27,14 +29,19 @@ TEST(StatsMeter, OnceASecondTheLineGivesPerFrameAverages) {
                               10.0 + i / 64.0);
     }
     ASSERT_TRUE(line);
-    EXPECT_EQ(*line, "stats: draw_calls=7 quads=400 uploads=1 frame_ms=1.50 fps=64.0");
+    EXPECT_EQ(*line,
+              "stats: draw_calls=7 quads=400 uploads=1 frame_ms=1.50 fps=64.0 texture_mib=16.0 "
+              "rss_mib=20.2");
 
     // The next second starts afresh, from where the last one ended.
+    resident = 31;
     std::optional<std::string> next;
     for (int i = 1; i <= 32 && !next; ++i)
         next = meter.addFrame(figures(3, 3, 0), 0.25, 11.0 + i / 32.0);
     ASSERT_TRUE(next);
-    EXPECT_EQ(*next, "stats: draw_calls=3 quads=3 uploads=0 frame_ms=0.25 fps=32.0");
+    EXPECT_EQ(*next,
+              "stats: draw_calls=3 quads=3 uploads=0 frame_ms=0.25 fps=32.0 texture_mib=16.0 "
+              "rss_mib=31.0");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "render/gl/gl_api.h"
+#include "render/gl/own_pages.h"
 #include "render/gl/quad_program.h"
 #include "render/gl/texture_store.h"
 
@@ -38,6 +39,7 @@ struct GlRenderer::State {
     bool gles = false;
     gl::QuadProgram program;
     gl::TextureStore textures{api};
+    gl::OwnPages ownPages;
     GLuint vertexBuffer = 0, indexBuffer = 0, white = 0;
 
     int drawableWidth = 1, drawableHeight = 1;
@@ -45,24 +47,25 @@ struct GlRenderer::State {
     Size design{480, 320};
 
     // The frame's quads not drawn yet, in one vertex buffer, and their batches: runs of quads
-    // of one texture under one scissor. They are drawn at the end of the frame, when the
-    // buffer is full, or before a texture's pixels change.
+    // of one texture under one scissor. They are drawn at the end of the frame, or when the
+    // buffer is full. Every texture is uploaded when its first quad is added, so pictures added
+    // to a page during the draw pass (glyphs) are there before any quad of the page is drawn.
     struct Batch {
         GLuint texture;
-        Ptr<Texture> keep;  // alive until drawn
         std::optional<Rect> scissor;
         size_t firstQuad, quads;
     };
     std::vector<Vertex> vertices;
     std::vector<Batch> pending;
     BatchTracker batches;
-    std::optional<Rect> scissor;  // what the next quad is clipped by
     std::optional<Rect> appliedScissor;
 
     RenderStats current, last;
 
     bool build(ProcLoader loader);
     void destroyObjects();
+    void beginFrame(Size designSize);
+    void addQuad(const QuadCommand& quad, const std::optional<Rect>& scissor);
     void drawPending();
     void applyScissor(const std::optional<Rect>& wanted);
 };
@@ -170,14 +173,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(ProcLoader loader) {
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(state)));
 }
 
-GlRenderer::GlRenderer(std::unique_ptr<State> state) : s_(std::move(state)) {
-    Texture::destroyHook = [state = s_.get()](Texture& texture) {
-        state->textures.release(texture);
-    };
-}
+GlRenderer::GlRenderer(std::unique_ptr<State> state) : s_(std::move(state)) {}
 
 GlRenderer::~GlRenderer() {
-    Texture::destroyHook = nullptr;
     s_->destroyObjects();
 }
 
@@ -197,8 +195,26 @@ const RenderStats& GlRenderer::lastFrameStats() const {
     return s_->last;
 }
 
-void GlRenderer::beginFrame(Size designSize) {
+void GlRenderer::submit(FrameBuffer& frame) {
     State& s = *s_;
+    s.beginFrame(frame.designSize());
+    frame.forEachQuad([&s](const QuadCommand& quad, const std::optional<Rect>& scissor) {
+        Texture* copy = quad.texture ? s.ownPages.copyOf(*quad.texture) : nullptr;
+        if (!copy) {
+            s.addQuad(quad, scissor);
+            return;
+        }
+        QuadCommand onPage = quad;
+        onPage.texture = copy;
+        s.addQuad(onPage, scissor);
+    });
+    s.drawPending();
+    s.current.textureBytes = s.textures.bytes();
+    s.last = s.current;
+}
+
+void GlRenderer::State::beginFrame(Size designSize) {
+    State& s = *this;
     gl::Api& api = s.api;
     if (designSize.width > 0 && designSize.height > 0 && !(designSize == s.design)) {
         s.design = designSize;
@@ -208,7 +224,6 @@ void GlRenderer::beginFrame(Size designSize) {
     s.vertices.clear();
     s.pending.clear();
     s.batches.reset();
-    s.scissor.reset();
     s.appliedScissor.reset();
 
     // The whole drawable goes black first: that is the letterbox.
@@ -243,15 +258,13 @@ void GlRenderer::beginFrame(Size designSize) {
                             offset(offsetof(Vertex, r)));
 }
 
-void GlRenderer::drawQuad(const QuadCommand& quad) {
-    State& s = *s_;
+void GlRenderer::State::addQuad(const QuadCommand& quad, const std::optional<Rect>& scissor) {
+    State& s = *this;
     const Texture* from = s.batches.textureFor(quad);
     GLuint name = s.white;
     float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
     if (from) {
         Texture& page = const_cast<Texture&>(*from);
-        // The quads collected so far are drawn before any pixels under them change.
-        if (page.uploadedVersion != page.version()) s.drawPending();
         name = s.textures.prepare(page, s.current.textureUploads);
         if (!name) return;
         Rect r = quad.texture ? quad.texture->rectInPage(quad.source)
@@ -265,11 +278,9 @@ void GlRenderer::drawQuad(const QuadCommand& quad) {
     if (quad.flipX) std::swap(u0, u1);
     if (quad.flipY) std::swap(vTop, vBottom);
 
-    bool starts = s.batches.add(from, s.scissor);
+    bool starts = s.batches.add(from, scissor);
     if (s.vertices.size() >= kMaxQuads * 4) s.drawPending();
-    if (starts || s.pending.empty())
-        s.pending.push_back(
-            {name, const_cast<Texture*>(from), s.scissor, s.vertices.size() / 4, 0});
+    if (starts || s.pending.empty()) s.pending.push_back({name, scissor, s.vertices.size() / 4, 0});
     ++s.pending.back().quads;
 
     const Vec2* c = quad.corners;  // bottom left, bottom right, top left, top right
@@ -279,16 +290,6 @@ void GlRenderer::drawQuad(const QuadCommand& quad) {
         s.vertices.push_back(
             {c[i].x, c[i].y, u[i], v[i], quad.color.r, quad.color.g, quad.color.b, quad.opacity});
     }
-}
-
-void GlRenderer::setScissor(const std::optional<Rect>& worldRect) {
-    s_->scissor = worldRect;
-}
-
-void GlRenderer::endFrame() {
-    State& s = *s_;
-    s.drawPending();
-    s.last = s.current;
 }
 
 bool GlRenderer::restoreContext(ProcLoader loader) {

@@ -12,7 +12,8 @@ void TextureStore::init() {
 
 GLuint TextureStore::prepare(Texture& texture, unsigned& uploads) {
     // Most quads draw from a texture uploaded already: no lookup for those.
-    if (texture.rendererHandle && texture.uploadedVersion == texture.version())
+    if (texture.holder == this && texture.rendererHandle &&
+        texture.uploadedVersion == texture.version())
         return GLuint(texture.rendererHandle);
     Entry& entry = entries_[&texture];
     if (entry.name && texture.uploadedVersion == texture.version()) return entry.name;
@@ -20,6 +21,7 @@ GLuint TextureStore::prepare(Texture& texture, unsigned& uploads) {
     upload(texture, entry, uploads);
     texture.rendererHandle = entry.name;
     texture.uploadedVersion = texture.version();
+    texture.holder = this;
     return entry.name;
 }
 
@@ -32,6 +34,7 @@ void TextureStore::upload(Texture& texture, Entry& entry, unsigned& uploads) {
                   " x " + std::to_string(h) + ", largest allowed " + std::to_string(maxSize_) +
                   ")");
         if (entry.name) api_->DeleteTextures(1, &entry.name);
+        bytes_ -= size_t(entry.width) * size_t(entry.height) * 4;
         entry = Entry{};
         entry.refused = true;
         return;
@@ -58,34 +61,37 @@ void TextureStore::upload(Texture& texture, Entry& entry, unsigned& uploads) {
                             pixels + size_t(top) * size_t(w) * 4);
     } else {
         api_->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        bytes_ += size_t(w) * size_t(h) * 4;
+        bytes_ -= size_t(entry.width) * size_t(entry.height) * 4;
         entry.width = w;
         entry.height = h;
     }
     ++uploads;
 }
 
-void TextureStore::release(Texture& texture) {
+void TextureStore::textureDestroyed(Texture& texture) {
     auto it = entries_.find(&texture);
     if (it == entries_.end()) return;
     if (it->second.name) api_->DeleteTextures(1, &it->second.name);
+    bytes_ -= size_t(it->second.width) * size_t(it->second.height) * 4;
     entries_.erase(it);
 }
 
 void TextureStore::releaseAll() {
     for (auto& [texture, entry] : entries_) {
         if (entry.name) api_->DeleteTextures(1, &entry.name);
-        texture->rendererHandle = 0;
-        texture->uploadedVersion = 0;
     }
-    entries_.clear();
+    forgetAll();
 }
 
 void TextureStore::forgetAll() {
     for (auto& [texture, entry] : entries_) {
         texture->rendererHandle = 0;
         texture->uploadedVersion = 0;
+        if (texture->holder == this) texture->holder = nullptr;
     }
     entries_.clear();
+    bytes_ = 0;
 }
 
 }  // namespace eng::gl

@@ -8,10 +8,14 @@
 namespace eng::gl {
 
 // The GL textures of the engine's textures. A texture is uploaded when first bound and again
-// when its pixels change version; its GL name lives in Texture::rendererHandle.
-class TextureStore {
+// when its pixels change version; its GL name lives in Texture::rendererHandle, and the store is
+// its holder, which frees the name when the texture goes.
+class TextureStore : public TextureHolder {
   public:
     explicit TextureStore(const Api& api) : api_(&api) {}
+    ~TextureStore() { forgetAll(); }
+    TextureStore(const TextureStore&) = delete;
+    TextureStore& operator=(const TextureStore&) = delete;
 
     // Reads the context's limits; call once the context is current.
     void init();
@@ -19,11 +23,13 @@ class TextureStore {
     // 0, with a log line once, when the texture cannot be drawn (no pixels, too large).
     GLuint prepare(Texture& texture, unsigned& uploads);
     // Frees one texture's GL name (the texture is going away).
-    void release(Texture& texture);
+    void textureDestroyed(Texture& texture) override;
     // Frees every GL name (the context must be current).
     void releaseAll();
     // Drops every GL name without freeing it: the context that held them is gone.
     void forgetAll();
+    // The pixels held in GL textures, in bytes.
+    size_t bytes() const { return bytes_; }
 
   private:
     struct Entry {
@@ -36,6 +42,7 @@ class TextureStore {
     const Api* api_;
     std::unordered_map<Texture*, Entry> entries_;
     GLint maxSize_ = 2048;
+    size_t bytes_ = 0;
 };
 
 }  // namespace eng::gl

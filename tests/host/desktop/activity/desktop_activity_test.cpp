@@ -23,7 +23,7 @@
 using namespace std::chrono_literals;
 using desktop::ActivityOverlay;
 using desktop::DesktopActivity;
-using desktop::test::LoopbackHttpServer;
+using hostcommon::test::LoopbackHttpServer;
 
 namespace {
 
@@ -251,9 +251,9 @@ namespace {
 // The lobby's panel is narrow: the table's columns still line up, numbers on the right, flags
 // as pictures, the heading in the game's bitmap font, all inside the box.
 TEST_F(DesktopActivityTest, APageIsLaidOutAsAFormattedPanel) {
-    using desktop::PageBlock;
-    using desktop::PageCell;
-    using desktop::PageRow;
+    using hostcommon::PageBlock;
+    using hostcommon::PageCell;
+    using hostcommon::PageRow;
     auto cell = [](std::string text, std::string picture = "", bool header = false,
                    bool right = false) {
         PageCell c;
@@ -308,8 +308,7 @@ TEST_F(DesktopActivityTest, APageIsLaidOutAsAFormattedPanel) {
     for (size_t r = 1; r < 4; ++r) {
         EXPECT_NEAR(boxOf(cells[r * 4 + 2]).origin.x, boxOf(cells[2]).origin.x, 0.01) << r;
         eng::Rect score = boxOf(cells[r * 4 + 3]), head = boxOf(cells[3]);
-        EXPECT_NEAR(score.origin.x + score.size.width, head.origin.x + head.size.width, 0.01)
-            << r;
+        EXPECT_NEAR(score.origin.x + score.size.width, head.origin.x + head.size.width, 0.01) << r;
     }
     for (eng::Node* cell : cells) {
         eng::Rect b = boxOf(cell);

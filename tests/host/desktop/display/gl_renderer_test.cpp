@@ -84,9 +84,10 @@ class GlRendererTest : public XvfbTest {
     }
 
     void frame(const std::vector<QuadCommand>& quads) {
-        renderer_->beginFrame({480, 320});
-        for (const auto& q : quads) renderer_->drawQuad(q);
-        renderer_->endFrame();
+        FrameBuffer buffer;
+        buffer.begin({480, 320});
+        for (const auto& q : quads) buffer.add(q);
+        renderer_->submit(buffer);
         pixels_ = renderer_->readPixels();
     }
     // The pixel at drawable (x, y), origin top left.
@@ -163,11 +164,12 @@ TEST_F(GlRendererTest, ScissorClipsInsideTheLetterboxedViewport) {
     open(false, 480, 480);  // viewport 480 x 320 at y = 80, bars above and below
     ASSERT_FALSE(HasFatalFailure());
     QuadCommand full = quad(nullptr, {}, {0, 0, 480, 320});
-    renderer_->beginFrame({480, 320});
-    renderer_->setScissor(Rect{0, 0, 240, 160});  // the lower left quarter
-    renderer_->drawQuad(full);
-    renderer_->setScissor(std::nullopt);
-    renderer_->endFrame();
+    FrameBuffer buffer;
+    buffer.begin({480, 320});
+    buffer.setScissor(Rect{0, 0, 240, 160});  // the lower left quarter
+    buffer.add(full);
+    buffer.setScissor(std::nullopt);
+    renderer_->submit(buffer);
     pixels_ = renderer_->readPixels();
     expectNear(atDesign(235, 155), kWhite4, "inside the scissor");
     expectNear(atDesign(245, 155), kBlack4, "right of the scissor");
@@ -215,6 +217,9 @@ TEST_F(GlRendererTest, QuadsBatchByTextureInDrawOrder) {
     ASSERT_FALSE(HasFatalFailure());
     auto a = solid("a.png", 4, 4, std::vector<Color4>(16, kRed));
     auto b = solid("b.png", 4, 4, std::vector<Color4>(16, kGreen));
+    // Too large for the renderer's own pages: drawn from textures of their own.
+    auto bigA = solid("big-a.png", 300, 4, std::vector<Color4>(1200, kRed));
+    auto bigB = solid("big-b.png", 300, 4, std::vector<Color4>(1200, kGreen));
     struct Case {
         const char* name;
         std::function<Texture*(int)> textureOf;  // of the i-th of 100 sprites in draw order
@@ -222,8 +227,12 @@ TEST_F(GlRendererTest, QuadsBatchByTextureInDrawOrder) {
     };
     const Case cases[] = {
         {"one texture", [&](int) { return a.get(); }, 1},
-        {"two textures, each in one run", [&](int i) { return i < 50 ? a.get() : b.get(); }, 2},
-        {"two textures taking turns", [&](int i) { return i % 2 ? b.get() : a.get(); }, 100},
+        {"two large textures, each in one run",
+         [&](int i) { return i < 50 ? bigA.get() : bigB.get(); }, 2},
+        {"two small textures taking turns, copied onto one page",
+         [&](int i) { return i % 2 ? b.get() : a.get(); }, 1},
+        {"two large textures taking turns", [&](int i) { return i % 2 ? bigB.get() : bigA.get(); },
+         100},
     };
     Director& director = Director::instance();
     director.setRenderer(renderer_.get());
@@ -247,15 +256,16 @@ TEST_F(GlRendererTest, AScissorChangeEndsTheBatch) {
     ASSERT_FALSE(HasFatalFailure());
     auto a = solid("a.png", 1, 1, {kRed});
     QuadCommand q = quad(a.get(), {0, 0, 1, 1}, {0, 0, 10, 10});
-    renderer_->beginFrame({480, 320});
-    renderer_->drawQuad(q);
-    renderer_->setScissor(Rect{0, 0, 100, 100});
-    renderer_->drawQuad(q);
-    renderer_->setScissor(Rect{0, 0, 100, 100});  // unchanged: same batch
-    renderer_->drawQuad(q);
-    renderer_->setScissor(std::nullopt);
-    renderer_->drawQuad(q);
-    renderer_->endFrame();
+    FrameBuffer buffer;
+    buffer.begin({480, 320});
+    buffer.add(q);
+    buffer.setScissor(Rect{0, 0, 100, 100});
+    buffer.add(q);
+    buffer.setScissor(Rect{0, 0, 100, 100});  // unchanged: same batch
+    buffer.add(q);
+    buffer.setScissor(std::nullopt);
+    buffer.add(q);
+    renderer_->submit(buffer);
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3u);
     EXPECT_EQ(renderer_->lastFrameStats().quads, 4u);
 }

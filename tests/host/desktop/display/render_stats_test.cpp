@@ -58,7 +58,8 @@ TEST_F(StatsLineTest, OnceASecondOneLineInItsExactFormat) {
         0);
     std::ifstream in(out);
     const std::regex format(
-        R"(stats: draw_calls=(\d+) quads=(\d+) uploads=\d+ frame_ms=(\d+\.\d\d) fps=(\d+\.\d))");
+        R"(stats: draw_calls=(\d+) quads=(\d+) uploads=\d+ frame_ms=(\d+\.\d\d) fps=(\d+\.\d))"
+        R"( texture_mib=(\d+\.\d) rss_mib=(\d+\.\d))");
     int lines = 0;
     for (std::string text; std::getline(in, text); ++lines) {
         std::smatch m;
@@ -67,6 +68,8 @@ TEST_F(StatsLineTest, OnceASecondOneLineInItsExactFormat) {
         EXPECT_GE(std::stoi(m[2]), std::stoi(m[1])) << text;
         EXPECT_GT(std::stod(m[3]), 0) << text;
         EXPECT_GT(std::stod(m[4]), 0) << text;
+        EXPECT_GT(std::stod(m[5]), 0) << text;
+        EXPECT_GT(std::stod(m[6]), std::stod(m[5]) / 2) << text;
     }
     EXPECT_GE(lines, 1) << "900 frames take more than a second";
 }

@@ -35,17 +35,6 @@ std::string escapeScriptText(std::string_view text) {
     return out;
 }
 
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 std::optional<std::string> unescapeScriptText(std::string_view escaped) {
     std::string out;
     for (size_t i = 0; i < escaped.size(); ++i) {
@@ -68,8 +57,8 @@ std::optional<std::string> unescapeScriptText(std::string_view escaped) {
                 out += '\t';
                 break;
             case 'x': {
-                int high = i + 1 < escaped.size() ? hexDigit(escaped[i + 1]) : -1;
-                int low = i + 2 < escaped.size() ? hexDigit(escaped[i + 2]) : -1;
+                int high = i + 1 < escaped.size() ? eng::text::hexDigit(escaped[i + 1]) : -1;
+                int low = i + 2 < escaped.size() ? eng::text::hexDigit(escaped[i + 2]) : -1;
                 if (high < 0 || low < 0) return std::nullopt;
                 out += static_cast<char>(high * 16 + low);
                 i += 2;

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace desktop::test {
+namespace hostcommon::test {
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler) : handler_(std::move(handler)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -94,4 +94,4 @@ void LoopbackHttpServer::serve(int client) {
     ::close(client);
 }
 
-}  // namespace desktop::test
+}  // namespace hostcommon::test

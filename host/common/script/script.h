@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "whole_number.h"
+
 namespace headless {
 
 // One line of a run script, e.g. "frames 10", "down 0 240 160", "text hello world".
@@ -20,7 +22,7 @@ struct Command {
 };
 
 // The highest round a run may start at.
-constexpr int kMaxRound = 100000;
+using cmdline::kMaxRound;
 
 // How a run starts, from the commands a script may begin with (a recorded session's header):
 // "seed N", "lang CODE", "start SCENE", "mode 1|2", "round N" and "preset KEY TYPE VALUE" (a

@@ -8,8 +8,8 @@
 #include "loopback_http_server.h"
 
 using namespace std::chrono_literals;
-using desktop::UrlFetcher;
-using desktop::test::LoopbackHttpServer;
+using hostcommon::test::LoopbackHttpServer;
+using hostcommon::UrlFetcher;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/log.h"
 
-namespace desktop {
+namespace hostcommon {
 namespace {
 
 struct Transfer {
@@ -122,4 +122,4 @@ void UrlFetcher::joinFinished() {
     }
 }
 
-}  // namespace desktop
+}  // namespace hostcommon

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using desktop::pageAnswer;
-using desktop::pageText;
+using hostcommon::pageAnswer;
+using hostcommon::pageText;
 
 TEST(PageTextTest, KeepsWhatAReaderSees) {
     const std::pair<const char*, const char*> cases[] = {
@@ -69,8 +69,8 @@ constexpr const char* kRankPage =
     "</body></html>\n";
 
 TEST(PageTextTest, APageIsReadIntoHeadingsParagraphsAndTables) {
-    using desktop::PageBlock;
-    std::vector<PageBlock> blocks = desktop::pageBlocks(kRankPage);
+    using hostcommon::PageBlock;
+    std::vector<PageBlock> blocks = hostcommon::pageBlocks(kRankPage);
     ASSERT_EQ(blocks.size(), 5u);
     EXPECT_EQ(blocks[0].kind, PageBlock::Kind::Heading);
     EXPECT_EQ(blocks[0].text, "Unlimited ranking");
@@ -93,7 +93,7 @@ TEST(PageTextTest, APageIsReadIntoHeadingsParagraphsAndTables) {
     EXPECT_EQ(blocks[4].text, "the end");
 
     // Plain text: a paragraph a line.
-    blocks = desktop::pageBlocks("myRank=3\nallUser=10");
+    blocks = hostcommon::pageBlocks("myRank=3\nallUser=10");
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[1].text, "allUser=10");
 }

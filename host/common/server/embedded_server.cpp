@@ -5,7 +5,7 @@
 #include "engine/log.h"
 #include "online/ServerSettings.h"
 
-namespace desktop {
+namespace hostcommon {
 
 std::unique_ptr<tpserver::ScoreServer> startEmbeddedServer(const std::string& dataDir) {
     std::error_code error;
@@ -27,4 +27,4 @@ std::unique_ptr<tpserver::ScoreServer> startEmbeddedServer(const std::string& da
     return server;
 }
 
-}  // namespace desktop
+}  // namespace hostcommon

@@ -8,7 +8,7 @@
 
 #include "online/AnswerParser.h"
 
-namespace desktop {
+namespace hostcommon {
 namespace {
 
 std::string lower(std::string_view s) {
@@ -205,8 +205,7 @@ class BlockReader {
     static std::string pictureName(const std::string& src) {
         std::string name = src.substr(src.find_last_of('/') + 1);
         bool plain = name.size() > 4 && name.size() <= 64 && name.ends_with(".png") &&
-                     name[0] != '.' &&
-                     std::all_of(name.begin(), name.end(), [](unsigned char c) {
+                     name[0] != '.' && std::all_of(name.begin(), name.end(), [](unsigned char c) {
                          return std::isalnum(c) || c == '_' || c == '-' || c == '.';
                      });
         return plain ? name : "";
@@ -283,4 +282,4 @@ std::string pageAnswer(std::string_view page) {
     return {};
 }
 
-}  // namespace desktop
+}  // namespace hostcommon

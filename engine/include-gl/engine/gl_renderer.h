@@ -25,12 +25,14 @@ struct RenderStats {
     unsigned drawCalls = 0;
     unsigned quads = 0;
     unsigned textureUploads = 0;
+    size_t textureBytes = 0;  // held in GL textures at the frame's end
 };
 
 // Draws the engine's quads with OpenGL ES 2.0 or desktop GL 2.1, on the context that is current
 // when it is created. Quads are batched as BatchTracker says: consecutive quads from the same
 // texture (a picture's atlas page) and scissor cost one draw call, and a frame's quads reach the
-// GPU in one vertex upload. Textures are uploaded when first drawn and again whenever their
+// GPU in one vertex upload. Small textures on no atlas page are drawn from copies on pages of the
+// renderer's own, so that they too share draw calls (the null renderer counts them apart). Textures are uploaded when first drawn and again whenever their
 // pixels change (only the rows that changed, when the texture knows them). The design space is
 // scaled into the letterbox viewport of the drawable; the bars are black.
 class GlRenderer : public Renderer {
@@ -49,10 +51,8 @@ class GlRenderer : public Renderer {
     PixelRect viewport() const;
     bool isGles() const;
 
-    void beginFrame(Size designSize) override;
-    void drawQuad(const QuadCommand& quad) override;
-    void setScissor(const std::optional<Rect>& worldRect) override;
-    void endFrame() override;
+    // Draws the frame and ends it (the buffers are not swapped).
+    void submit(FrameBuffer& frame) override;
     const RenderStats& lastFrameStats() const;
 
     // After the GL context was lost (every GL object with it): builds the renderer's objects on

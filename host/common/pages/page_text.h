@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace desktop {
+namespace hostcommon {
 
 // The readable text of a page for the web-view panel: markup tags and the contents of script and
 // style elements dropped, a line break for each <br>, </p>, </div>, </tr> and </li>, a space after
@@ -45,4 +45,4 @@ std::vector<PageBlock> pageBlocks(std::string_view page);
 // empty text when it has none.
 std::string pageAnswer(std::string_view page);
 
-}  // namespace desktop
+}  // namespace hostcommon

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner.h"
+#include "dump_json.h"
 
 namespace headless {
 

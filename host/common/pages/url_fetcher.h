@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace desktop {
+namespace hostcommon {
 
 // Fetches http and https addresses with libcurl, each on a worker thread of its own. Any failure
 // (no connection, time-out, an HTTP status of 400 or more, a body over the size limit) gives the
@@ -54,4 +54,4 @@ class UrlFetcher {
     size_t outstanding_ = 0;
 };
 
-}  // namespace desktop
+}  // namespace hostcommon

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace desktop::test {
+namespace hostcommon::test {
 
 // A tiny HTTP server on 127.0.0.1 (a free port), for the tests of URL fetching. Each request is
 // answered by the handler from its path (query included), on a thread of its own; stopping
@@ -47,4 +47,4 @@ class LoopbackHttpServer {
     std::vector<std::string> paths_;
 };
 
-}  // namespace desktop::test
+}  // namespace hostcommon::test
