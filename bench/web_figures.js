@@ -9,6 +9,12 @@
 // cancels out; both times start at the end of the run's first frame, which builds the round (in
 // the page its own clock, in the runner --first-frame-clock: the monotonic clock that node's
 // hrtime reads too), so neither the page's nor the process's start blurs them.
+// The frames are timed in a browser of their own that compiles the whole WebAssembly module with
+// its optimising compiler before main runs. By default the browser compiles each function when it
+// is first called, with its baseline compiler, and optimises the hot ones in the background later:
+// a run of a few milliseconds spends its frames in that start-up (compiling, then running
+// unoptimised code), not in the code that runs a round after its first seconds. The page's clock
+// (performance.now) is coarsened to 0.1 ms, about 3 % of the 360 frames.
 // Usage: node bench/web_figures.js [--runs N]
 'use strict';
 const fs = require('fs');
@@ -64,6 +70,7 @@ function nativeRunMillis(script) {
   if (why) throw new Error(why);
   const server = await h.startServer();
   const chromium = await h.launchBrowser();
+  const optimised = await h.launchBrowser(['--js-flags=--no-liftoff --no-wasm-lazy-compilation']);
   try {
     for (const frames of [kShort, kLong])
       fs.writeFileSync(path.join(server.site, `round128-${frames}.script`), roundScript(frames));
@@ -77,11 +84,8 @@ function nativeRunMillis(script) {
       }
       return (least(long) - least(short)) * 1000 / (kLong - kShort);
     };
-    // Warm-up runs first: the browser compiles the hot code again, optimised, as it runs.
-    for (let i = 0; i < 3; ++i)
-      await pageRunMillis(chromium.browser, `${server.url}/index.html?script=round128-${kLong}.script`);
     const webFrameUs = await perFrame((frames) =>
-      pageRunMillis(chromium.browser, `${server.url}/index.html?script=round128-${frames}.script`));
+      pageRunMillis(optimised.browser, `${server.url}/index.html?script=round128-${frames}.script`));
     const nativeFrameUs = await perFrame(async (frames) =>
       nativeRunMillis(path.join(server.site, `round128-${frames}.script`)));
     console.log(JSON.stringify({
@@ -90,6 +94,7 @@ function nativeRunMillis(script) {
       webFrameUs, nativeFrameUs,
     }));
   } finally {
+    await optimised.close();
     await chromium.close();
     await server.stop();
   }
