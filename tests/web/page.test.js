@@ -44,7 +44,9 @@ async function enterNickname(page, name) {
   await page.type(input, name);
   await page.keyboard.press('Enter');
   await waitForState(page, (s) => s.defaults.nickname === name, 5, 'the nickname is stored');
-  assert.ok(await page.$eval(input, (e) => e.hidden), 'the input goes with the keyboard');
+  // The input goes when the field lets the keyboard go, which can be a frame after the store.
+  await page.waitForFunction((sel) => document.querySelector(sel).hidden, {timeout: 5000}, input)
+      .catch(() => assert.fail('the input goes with the keyboard'));
   await tap(425, 255);  // close the options
 }
 
