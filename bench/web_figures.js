@@ -3,9 +3,9 @@
 //   firstFrameMs page load (navigation start) to the first frame drawn, on loopback
 //   webFrameUs   one gameplay frame at stage round 128 (update and draw, the runner's renderer)
 //                in the page, and nativeFrameUs the same in tumbleport-headless
-// Each a median over `--runs N` fresh visits, or the best of N runs (the machine's other work
-// only ever adds time). A frame's cost is the time of a script of
-// 390 frames less that of one of 30 (both from the round's start), over 360, so the start-up
+// Each a median over `--runs N` fresh visits, or the best of N runs (at least 3; the machine's
+// other work only ever adds time). A frame's cost is the time of a script of 390 frames less
+// that of one of 30 (both from the round's start), over 360, so the start-up
 // cancels out; both times start at the end of the run's first frame, which builds the round (in
 // the page its own clock, in the runner --first-frame-clock: the monotonic clock that node's
 // hrtime reads too), so neither the page's nor the process's start blurs them.
@@ -77,8 +77,10 @@ function nativeRunMillis(script) {
     const visits = [];
     for (let i = 0; i < runs; ++i) visits.push(await firstVisit(chromium.browser, `${server.url}/`));
     const perFrame = async (time) => {
+      // At least three of each, so that one run slowed by the machine's other work cannot
+      // make the difference of two single runs negative.
       const short = [], long = [];
-      for (let i = 0; i < runs; ++i) {
+      for (let i = 0; i < Math.max(runs, 3); ++i) {
         short.push(await time(kShort));
         long.push(await time(kLong));
       }
