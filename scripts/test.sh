@@ -31,6 +31,10 @@ fi
 echo "== benchmark report smoke (build)"
 bench/report.sh --smoke --out build/bench/report-smoke.md || status=1
 
+# Two seeded faults in the engine, each built and tested, so the mutation tool keeps working.
+echo "== mutation smoke (build-mutants)"
+scripts/mutants.sh --count 2 --program engine_tests --jobs "$jobs" engine/src || status=1
+
 # A few seconds of each fuzz target over its seeds, in a clang tree of its own.
 echo "== fuzz smoke (build-fuzz)"
 fuzz/run_all.sh --build build-fuzz --runs 20000 --seconds 2 --parallel "$jobs" || status=1

@@ -149,8 +149,40 @@ TEST_F(ActionTest, FadeAndTaggedActions) {
     step(30);
     EXPECT_NEAR(sprite->opacity(), 128, 1);
     sprite->runAction(fadeIn(0.2f));
-    step(12);
+    step(6);
+    EXPECT_NEAR(sprite->opacity(), 192, 1) << "a fade starts from the opacity the node has";
+    step(6);
     EXPECT_EQ(sprite->opacity(), 255);
+}
+
+// Stopping a node's actions outside a frame ends its turn: actions it is given before the next
+// frame step after those of the nodes that kept theirs.
+TEST_F(ActionTest, ANodeWhoseActionsWereStoppedStepsAfterTheOthers) {
+    auto first = Node::create();
+    auto second = Node::create();
+    scene()->addChild(first);
+    scene()->addChild(second);
+    std::vector<std::string> order;
+    auto note = [&](const char* name) {
+        return Sequence::create({Delay::create(0.5f), CallBack::create([&order, name] {
+                                     order.push_back(name);
+                                 })});
+    };
+    // The long actions keep both nodes in the action manager once their notes have run; only
+    // the stop below takes the first one out.
+    first->runAction(Delay::create(5.0f));
+    second->runAction(Delay::create(5.0f));
+    first->runAction(note("first"));
+    second->runAction(note("second"));
+    step(30);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+
+    order.clear();
+    first->stopAllActions();
+    first->runAction(note("first"));
+    second->runAction(note("second"));
+    step(30);
+    EXPECT_EQ(order, (std::vector<std::string>{"second", "first"}));
 }
 
 }  // namespace

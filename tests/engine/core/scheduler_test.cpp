@@ -114,6 +114,27 @@ TEST_F(SchedulerTest, UnschedulingEverythingOutsideATickStopsEveryCallback) {
     step(10);
 }
 
+TEST_F(SchedulerTest, UnschedulingTheUpdateKeepsTheIntervalCallbacks) {
+    auto node = make<Counter>();
+    scene()->addChild(node);
+    node->schedule(&Counter::tick, 0.05f);
+    node->scheduleUpdate();
+    step(3);
+    node->unscheduleUpdate();
+    step(6);
+    EXPECT_EQ(node->updates, 3);
+    EXPECT_EQ(node->ticks, 3);
+    EXPECT_TRUE(node->isScheduled(&Counter::tick));
+
+    // Hosts unschedule in their destructors whether or not they ever scheduled an update.
+    auto idle = make<Counter>();
+    scene()->addChild(idle);
+    idle->unscheduleUpdate();
+    step(3);
+    EXPECT_EQ(idle->updates, 0);
+    EXPECT_EQ(node->ticks, 4);
+}
+
 TEST_F(SchedulerTest, UnscheduleInsideTheCallback) {
     auto node = make<Counter>();
     scene()->addChild(node);

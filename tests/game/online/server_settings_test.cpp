@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
 
 namespace {
 
@@ -40,8 +44,12 @@ TEST_F(ServerSettingsTest, TheEnvironmentOverridesBoth) {
 }
 
 TEST_F(ServerSettingsTest, AnInvalidKeyKeepsTheCurrentOne) {
+    eng::log::clear();
     readEnvironment(nullptr, "short");
     EXPECT_EQ(ServerSettings::cipherKey(), "QAMVTREW");
+    EXPECT_EQ(eng::log::takeLines(), std::vector<std::string>{
+                                         "TUMBLEPORT_CIPHER_KEY is not 8 capital letters; "
+                                         "using the default"});
     for (const char* bad : {"", "ABCDEFG", "ABCDEFGHI", "ABCDEFGh", "ABCD EFG", "ABCDEFG1"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ServerSettings::setCipherKey(bad));

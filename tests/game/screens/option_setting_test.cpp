@@ -141,6 +141,9 @@ TEST_F(OptionSettingTest, TheNicknameIsCutAndStoredAlsoWhenTheScreenCloses) {
     tap(kField);
     ASSERT_TRUE(options->nicknameField->isAttachedWithIme());
     for (char c : std::string("Grace Hopper")) type(std::string(1, c));
+    // Typed in black, like the placeholder, on the field's white box.
+    EXPECT_EQ(options->nicknameField->color(), eng::kBlack);
+    EXPECT_EQ(options->nicknameField->dimensions(), eng::Size(240, 30));
     // Cut before each insertion: past 8 units each letter takes the ninth place.
     EXPECT_EQ(options->nicknameField->string(), "Grace Hor");
     EXPECT_EQ(storedNickname(), "Grace Ho");

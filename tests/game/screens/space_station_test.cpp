@@ -219,6 +219,9 @@ TEST_F(SpaceStationTest, TheRoundReportAndItsAnswerFillTheStagePanel) {
     EXPECT_EQ(oldestRequestUrl(), ServerSettings::baseAddress() + "android_communication.php?cmd=" +
                                       base64_msg("score=0&state=5&memberID=7&stage=3&update=YES"));
     EXPECT_FALSE(store->newMaxRound);
+    // Before any answer the gauge stands at half, its marker halfway along.
+    EXPECT_FLOAT_EQ(lobby->rankBar->scaleX(), 0.5f);
+    EXPECT_EQ(lobby->rankMarker->position(), eng::Vec2(96.5f, 10));
 
     struct Case {
         const char* language;
