@@ -92,7 +92,7 @@ void DesktopApp::updateView() {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     window_->windowSize(ww, wh);
     window_->drawableSize(dw, dh);
-    ViewMapping mapping(ww, wh, dw, dh, kDesign);
+    hostcommon::ViewMapping mapping(ww, wh, dw, dh, kDesign);
     input_.setMapping(mapping);
     renderer_->setDrawableSize(dw, dh);
     eng::Director::instance().setFrameSize(mapping.frameSize());

@@ -56,7 +56,7 @@ class DesktopApp {
     std::unique_ptr<eng::GlRenderer> renderer_;
     std::unique_ptr<StatsDisplay> stats_;  // between the director and the renderer
     InputRouter input_;
-    FixedStepClock clock_;
+    hostcommon::FixedStepClock clock_;
     uint64_t lastCounter_ = 0;
     int framesShown_ = 0;
     bool quit_ = false;

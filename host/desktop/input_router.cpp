@@ -8,6 +8,7 @@
 #include "engine/director.h"
 #include "engine/ime.h"
 #include "engine/text_field.h"
+#include "session_recorder.h"
 
 namespace desktop {
 namespace {
@@ -22,7 +23,7 @@ bool keyboardAttached() {
 
 }  // namespace
 
-InputRouter::InputRouter() {
+InputRouter::InputRouter() : game_(swipes_, SessionRecorder::note) {
     controllers_.setActions({
         [this](eng::Vec2 unit) { game_.direction(unit); },
         [this] { game_.confirm(); },
@@ -159,7 +160,7 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& e) {
     bool arrow = key == SDL_SCANCODE_UP || key == SDL_SCANCODE_DOWN || key == SDL_SCANCODE_LEFT ||
                  key == SDL_SCANCODE_RIGHT;
     if (typing && !arrow) return;
-    if (auto direction = swipeDirection(key)) {
+    if (auto direction = hostcommon::swipeDirection(key)) {
         game_.direction(*direction, (e.keysym.mod & KMOD_SHIFT) != 0);
         return;
     }

@@ -27,8 +27,8 @@ class InputRouter {
     InputRouter();
 
     // How window points map into the view; updated whenever the window changes size.
-    void setMapping(const ViewMapping& mapping) { mapping_ = mapping; }
-    const ViewMapping& mapping() const { return mapping_; }
+    void setMapping(const hostcommon::ViewMapping& mapping) { mapping_ = mapping; }
+    const hostcommon::ViewMapping& mapping() const { return mapping_; }
     // Called for F11 and Alt+Enter.
     void onToggleFullscreen(std::function<void()> fn) { toggleFullscreen_ = std::move(fn); }
 
@@ -52,12 +52,12 @@ class InputRouter {
     // The input method's candidate window goes by the text field that has the keyboard.
     void placeCandidateWindow() const;
 
-    ViewMapping mapping_;
+    hostcommon::ViewMapping mapping_;
     std::function<void()> toggleFullscreen_;
     eng::Ptr<eng::Touch> mouse_;
     std::map<SDL_FingerID, eng::Ptr<eng::Touch>> fingers_;
-    KeySwipePlayer swipes_;
-    GameInput game_{swipes_};
+    hostcommon::KeySwipePlayer swipes_;
+    hostcommon::GameInput game_;  // notes its HUD presses in a recorded session
     ControllerInput controllers_;
 };
 

@@ -139,7 +139,7 @@ void WebApp::updateView() {
     int drawW = std::max(1, int(std::lround(cssW * ratio)));
     int drawH = std::max(1, int(std::lround(cssH * ratio)));
     emscripten_set_canvas_element_size(kCanvas, drawW, drawH);
-    desktop::ViewMapping mapping(cssWidth_, cssHeight_, drawW, drawH, kDesign);
+    hostcommon::ViewMapping mapping(cssWidth_, cssHeight_, drawW, drawH, kDesign);
     input_->setMapping(mapping);
     renderer_->setDrawableSize(drawW, drawH);
     eng::Director::instance().setFrameSize(mapping.frameSize());

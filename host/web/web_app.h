@@ -49,7 +49,7 @@ class WebApp {
     std::unique_ptr<WebActivity> activity_;
     std::unique_ptr<GameApplication> game_;
     std::unique_ptr<bot::Autopilot> autopilot_;
-    desktop::FixedStepClock clock_;
+    hostcommon::FixedStepClock clock_;
     StoreSync storeSync_;
     double lastMillis_ = -1;
     int cssWidth_ = 0, cssHeight_ = 0;

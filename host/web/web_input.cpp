@@ -172,7 +172,7 @@ bool WebInput::key(const EmscriptenKeyboardEvent& e) {
         eng::Director::instance().keypadDispatcher().dispatchBack();
         return true;
     }
-    if (auto direction = desktop::swipeDirection(key)) {
+    if (auto direction = hostcommon::swipeDirection(key)) {
         game_.direction(*direction, e.shiftKey);
         return true;
     }

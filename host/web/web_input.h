@@ -25,8 +25,8 @@ class WebInput {
     explicit WebInput(const char* target);
     ~WebInput();
 
-    void setMapping(const desktop::ViewMapping& mapping) { mapping_ = mapping; }
-    const desktop::ViewMapping& mapping() const { return mapping_; }
+    void setMapping(const hostcommon::ViewMapping& mapping) { mapping_ = mapping; }
+    const hostcommon::ViewMapping& mapping() const { return mapping_; }
     // Runs before every logic step: gamepads and key swipes.
     void beforeStep();
     // Ends every touch in progress as cancelled (the page went to the background).
@@ -43,11 +43,11 @@ class WebInput {
     void gamepads();
 
     const char* target_;
-    desktop::ViewMapping mapping_;
+    hostcommon::ViewMapping mapping_;
     eng::Ptr<eng::Touch> mouse_;
     std::map<long, eng::Ptr<eng::Touch>> fingers_;  // by the browser's identifier
-    desktop::KeySwipePlayer swipes_;
-    desktop::GameInput game_{swipes_};
+    hostcommon::KeySwipePlayer swipes_;
+    hostcommon::GameInput game_{swipes_};
     std::map<int, unsigned> padButtons_;  // pressed buttons of each pad, a bit each
 };
 

@@ -32,7 +32,7 @@ SDL_Event wheelEvent(int x, int y, float dx, float dy, Uint32 which = 0) {
 }
 
 TEST(InputRouter, TheWheelTurnsAtThePointerInDesignUnits) {
-    ViewMapping mapping(500, 250, 1000, 500, {480, 320});  // view 750 x 500 at x = 125 pixels
+    hostcommon::ViewMapping mapping(500, 250, 1000, 500, {480, 320});  // view 750 x 500 at x = 125 pixels
     eng::Director& director = eng::Director::instance();
     director.setDesignResolution({480, 320});
     director.setFrameSize(mapping.frameSize());

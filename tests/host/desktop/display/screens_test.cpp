@@ -16,6 +16,7 @@
 #include "screens/OptionSetting.h"
 #include "screens/SpaceStation.h"
 #include "screens/StartMenu.h"
+#include "session_recorder.h"
 #include "support/sdl_input.h"
 #include "support/xvfb_test.h"
 #include "widgets/TestLayerMaskDrag.h"
@@ -212,6 +213,25 @@ TEST_F(ScreensTest, StartPausesAndResumesARound) {
     EXPECT_TRUE(store->paused);
     press(SDL_CONTROLLER_BUTTON_START);
     EXPECT_FALSE(store->paused);
+}
+
+TEST_F(ScreensTest, ARecordedSessionNotesTheHudPauseAndResumeOfStart) {
+    start(MainGame::mainGameScene);
+    frames(3);
+    plugInController();
+    std::string path = (tempDir() / "session.script").string();
+    std::unique_ptr<SessionRecorder> recorder = SessionRecorder::create(path);
+    ASSERT_NE(recorder, nullptr);
+    recorder->start(Options{});
+    press(SDL_CONTROLLER_BUTTON_START);
+    press(SDL_CONTROLLER_BUTTON_START);
+    recorder.reset();
+    std::ifstream in(path);
+    std::string script{std::istreambuf_iterator<char>(in), {}};
+    size_t pause = script.find("hud-pause"), resume = script.find("hud-resume");
+    ASSERT_NE(pause, std::string::npos) << script;
+    ASSERT_NE(resume, std::string::npos) << script;
+    EXPECT_LT(pause, resume) << script;
 }
 
 // A new run in the lobby, with three rounds reached.

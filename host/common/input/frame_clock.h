@@ -1,6 +1,6 @@
 #pragma once
 
-namespace desktop {
+namespace hostcommon {
 
 // Turns the time between display frames into whole logic steps of a fixed length, so the game
 // runs at the same speed whatever the display's refresh rate. Time left over carries into the
@@ -21,4 +21,4 @@ class FixedStepClock {
     double carried_ = 0;
 };
 
-}  // namespace desktop
+}  // namespace hostcommon

@@ -4,7 +4,7 @@
 
 #include "engine/director.h"
 
-namespace desktop {
+namespace hostcommon {
 
 std::optional<eng::Vec2> swipeDirection(SDL_Scancode key) {
     const float d = float(M_SQRT1_2);
@@ -69,4 +69,4 @@ void KeySwipePlayer::step() {
     }
 }
 
-}  // namespace desktop
+}  // namespace hostcommon

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace desktop {
+namespace hostcommon {
 namespace {
 
 // One second of display frames at each rate gives exactly 60 logic steps.
@@ -30,4 +30,4 @@ TEST(FixedStepClock, AStallRunsAFewStepsAndIsThenForgotten) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace hostcommon

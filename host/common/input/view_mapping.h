@@ -3,7 +3,7 @@
 #include "engine/geometry.h"
 #include "engine/gl_renderer.h"
 
-namespace desktop {
+namespace hostcommon {
 
 using eng::PixelRect;
 using eng::Size;
@@ -31,4 +31,4 @@ class ViewMapping {
     PixelRect viewport_{0, 0, 480, 320};
 };
 
-}  // namespace desktop
+}  // namespace hostcommon

@@ -4,7 +4,7 @@
 
 #include "engine/director.h"
 
-namespace desktop {
+namespace hostcommon {
 namespace {
 
 TEST(Letterbox, TheLargestCentredRectangleOfTheDesignsShape) {
@@ -55,4 +55,4 @@ TEST(ViewMapping, WindowPointsBecomeViewPixelsAndDesignUnitsExactly) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace hostcommon

@@ -1,6 +1,6 @@
 #include "view_mapping.h"
 
-namespace desktop {
+namespace hostcommon {
 
 ViewMapping::ViewMapping(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight,
                          Size design)
@@ -26,4 +26,4 @@ Vec2 ViewMapping::normalizedToView(Vec2 fraction) const {
             fraction.y * float(drawableHeight_) - float(viewport_.y)};
 }
 
-}  // namespace desktop
+}  // namespace hostcommon

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "engine/geometry.h"
 #include "engine/menu.h"
 #include "key_swipe.h"
 
-namespace desktop {
+namespace hostcommon {
 
-// What the desktop's keys and controller buttons mean on the game's screens. Everything goes
+// What a host's keys and controller buttons mean on the game's screens. Everything goes
 // through the game's own touch handling or its HUD buttons, as a finger would.
 class GameInput {
   public:
@@ -14,7 +18,12 @@ class GameInput {
     static constexpr eng::Vec2 kCarouselStart{240, 85};
     static constexpr float kCarouselSwipe = 60;
 
-    explicit GameInput(KeySwipePlayer& swipes) : swipes_(swipes) {}
+    // Told "hud-pause" or "hud-resume" before each press of the HUD's buttons, so a host that
+    // records sessions can note it; may be empty.
+    using HudNote = std::function<void(const std::string&)>;
+
+    explicit GameInput(KeySwipePlayer& swipes, HudNote hudNote = {})
+        : swipes_(swipes), hudNote_(std::move(hudNote)) {}
 
     // A direction (arrow keys, keypad, d-pad, stick): on the title a left or right one turns
     // the carousel a quarter turn; in the stage lobby it taps the round selector's arrow on that
@@ -32,6 +41,7 @@ class GameInput {
     void tapMenu(const eng::Menu* menu);
 
     KeySwipePlayer& swipes_;
+    HudNote hudNote_;
 };
 
-}  // namespace desktop
+}  // namespace hostcommon

@@ -7,10 +7,9 @@
 #include "play/PlayUI.h"
 #include "screens/SpaceStation.h"
 #include "screens/StartMenu.h"
-#include "session_recorder.h"
 #include "widgets/TestLayer.h"
 
-namespace desktop {
+namespace hostcommon {
 namespace {
 
 template <class T>
@@ -70,11 +69,11 @@ bool GameInput::togglePause() {
     if (!game || !game->hud) return false;
     // The HUD's own buttons: pause, or resume once the pause has taken hold.
     bool resume = DBClass::sharedInstance()->paused;
-    SessionRecorder::note(resume ? "hud-resume" : "hud-pause");
+    if (hudNote_) hudNote_(resume ? "hud-resume" : "hud-pause");
     auto button = eng::make<eng::MenuItem>();
     button->setTag(resume ? PlayUI::kResumeItemTag : PlayUI::kPauseItemTag);
     game->hud->doAction(button.get());
     return true;
 }
 
-}  // namespace desktop
+}  // namespace hostcommon

@@ -1,6 +1,6 @@
 #include "frame_clock.h"
 
-namespace desktop {
+namespace hostcommon {
 
 int FixedStepClock::advance(double elapsedSeconds) {
     if (elapsedSeconds > 0) carried_ += elapsedSeconds;
@@ -16,4 +16,4 @@ int FixedStepClock::advance(double elapsedSeconds) {
     return steps;
 }
 
-}  // namespace desktop
+}  // namespace hostcommon

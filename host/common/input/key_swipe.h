@@ -9,7 +9,7 @@
 #include "engine/ref.h"
 #include "engine/touch.h"
 
-namespace desktop {
+namespace hostcommon {
 
 // The design-space direction (unit length) that a key swipes in: arrows and WASD for the four
 // sides, the numeric keypad for all eight directions. None for any other key.
@@ -46,4 +46,4 @@ class KeySwipePlayer {
     eng::Vec2 end_;
 };
 
-}  // namespace desktop
+}  // namespace hostcommon
