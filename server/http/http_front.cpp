@@ -155,6 +155,7 @@ struct HttpFront::Impl {
     bool reaperStop = false;
     std::thread reaper;
     bool shutDown = false;
+    std::atomic<bool> turningAway{false};
 
     void reap();
     MHD_Result handle(MHD_Connection* connection, Conn& c, const char* url, const char* method,
@@ -329,6 +330,12 @@ Conn* connOf(MHD_Connection* connection) {
     return info ? static_cast<Conn*>(info->socket_context) : nullptr;
 }
 
+// Once the server is stopping, a new connection is closed as soon as it is accepted. (The
+// library's quiesce call races its own epoll threads in a thread pool and aborts now and then.)
+MHD_Result acceptWhileOpen(void* cls, const sockaddr*, socklen_t) {
+    return implOf(cls).turningAway ? MHD_NO : MHD_YES;
+}
+
 void notifyConnection(void* cls, MHD_Connection* connection, void** socketContext,
                       MHD_ConnectionNotificationCode code) {
     HttpFront::Impl& impl = implOf(cls);
@@ -404,7 +411,7 @@ std::unique_ptr<HttpFront> HttpFront::open(const std::string& listen, int port,
     impl->daemon = MHD_start_daemon(
         MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO |
             MHD_USE_ERROR_LOG,
-        0, nullptr, nullptr, &access, impl.get(),                                      //
+        0, &acceptWhileOpen, impl.get(), &access, impl.get(),                                      //
         MHD_OPTION_EXTERNAL_LOGGER, &libraryLog, impl.get(),                           //
         MHD_OPTION_LISTEN_SOCKET, fd,                                                  //
         MHD_OPTION_THREAD_POOL_SIZE, threads,                                          //
@@ -433,9 +440,7 @@ void HttpFront::shutdown() {
     Impl& impl = *impl_;
     if (impl.shutDown) return;
     impl.shutDown = true;
-    // The daemon's threads may still be taking the quiesced listener out of their epoll sets:
-    // it is closed only once the daemon has stopped, or the library aborts.
-    MHD_socket listener = MHD_quiesce_daemon(impl.daemon);
+    impl.turningAway = true;
     auto giveUp = Clock::now() + impl.limits.stopGrace;
     while (impl.inFlight > 0 && Clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -452,7 +457,6 @@ void HttpFront::shutdown() {
     }
     MHD_stop_daemon(impl.daemon);
     impl.daemon = nullptr;
-    if (listener != MHD_INVALID_SOCKET) ::close(listener);
     impl.workers->stop();
     {
         std::lock_guard lock(impl.reaperMutex);
