@@ -69,15 +69,6 @@ class BoxedTextTest : public ScreenTest {
         for (int i = 0; i < 2000 && lobby->stationState != state; ++i) step();
         ASSERT_EQ(lobby->stationState, state);
     }
-    static eng::MenuItem* itemOf(const eng::Menu* menu) {
-        return dynamic_cast<eng::MenuItem*>(menu->children()[0].get());
-    }
-    static eng::Menu* menuOf(const eng::Node* parent, int tag) {
-        for (const auto& child : parent->children())
-            if (auto* menu = dynamic_cast<eng::Menu*>(child.get()))
-                if (itemOf(menu)->tag() == tag) return menu;
-        return nullptr;
-    }
 };
 
 // The stage lobby with a seven-digit round, coins and report, in every language.

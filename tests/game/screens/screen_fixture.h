@@ -8,6 +8,7 @@
 #include "../online/recording_activity.h"
 #include "app/DBClass.h"
 #include "engine/director.h"
+#include "engine/menu.h"
 #include "engine_fixture.h"
 #include "online/JNIBridge.h"
 #include "online/URLDelegator.h"
@@ -59,6 +60,19 @@ class ScreenTest : public eng::test::EngineTest {
         for (const auto& child : layer->children())
             if (auto* alert = dynamic_cast<MyAlert*>(child.get())) alerts.push_back(alert);
         return alerts;
+    }
+
+    // The item of a one-item menu, for buttons that are hidden while the lobby still takes them.
+    static eng::MenuItem* itemOf(const eng::Menu* menu) {
+        return dynamic_cast<eng::MenuItem*>(menu->children()[0].get());
+    }
+
+    // The one-item menu among `parent`'s children whose item has `tag`.
+    static eng::Menu* menuOf(const eng::Node* parent, int tag) {
+        for (const auto& child : parent->children())
+            if (auto* menu = dynamic_cast<eng::Menu*>(child.get()))
+                if (itemOf(menu)->tag() == tag) return menu;
+        return nullptr;
     }
 
     // Answers the oldest pending URL request with `text`; false when none waits.

@@ -78,19 +78,6 @@ class SpaceStationTest : public ScreenTest {
     // Taps the item of the one-item menu `menu`.
     void tapMenu(const eng::Menu* menu) { tapOn(menu->children()[0].get()); }
 
-    // The item of a one-item menu, for buttons that are hidden while the lobby still takes them.
-    static eng::MenuItem* itemOf(const eng::Menu* menu) {
-        return dynamic_cast<eng::MenuItem*>(menu->children()[0].get());
-    }
-
-    // The one-item menu among `parent`'s children whose item has `tag`.
-    static eng::Menu* menuOf(const eng::Node* parent, int tag) {
-        for (const auto& child : parent->children())
-            if (auto* menu = dynamic_cast<eng::Menu*>(child.get()))
-                if (itemOf(menu)->tag() == tag) return menu;
-        return nullptr;
-    }
-
     // The item of ship card `id` in the lobby's list.
     static eng::MenuItem* cardOf(const SpaceStation* lobby, int id) {
         eng::Node* menu = lobby->shipScroller->children()[size_t(id)].get();
