@@ -75,6 +75,15 @@ void pressHudButton(int tag) {
 
 }  // namespace
 
+void applyHeader(const ScriptHeader& header, GameOptions& options) {
+    if (!options.seed) options.seed = header.seed;
+    if (options.language.empty()) options.language = header.language;
+    if (options.startScene.empty()) options.startScene = header.startScene;
+    if (!options.mode) options.mode = header.mode;
+    if (!options.round) options.round = header.round;
+    options.presets = header.presets;
+}
+
 std::string GameHost::checkStartScene(const std::string& scene) {
     if (GameApplication::startSceneNamed(scene)) return {};
     return "unknown scene '" + scene + "' (title, options, tutorial, lobby or play)";

@@ -22,6 +22,10 @@ struct GameOptions {
     std::vector<Command> presets;  // persisted keys written before the game starts, as "set"
 };
 
+// Fills what `options` leave open from a script's header (options given by hand win); the
+// header's language is taken as written, for the caller to check.
+void applyHeader(const ScriptHeader& header, GameOptions& options);
+
 // The game running without a window: the application object launched with the runner's
 // activity, and the dump sections and script commands that look into it and answer it.
 class GameHost {

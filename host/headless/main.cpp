@@ -94,17 +94,6 @@ std::string checkedLanguage(const std::string& code) {
     return "en";
 }
 
-// Fills what the command line left open from the script's header.
-void applyHeader(const headless::ScriptHeader& header, headless::GameOptions& options) {
-    if (!options.seed) options.seed = header.seed;
-    if (options.language.empty() && !header.language.empty())
-        options.language = checkedLanguage(header.language);
-    if (options.startScene.empty()) options.startScene = header.startScene;
-    if (!options.mode) options.mode = header.mode;
-    if (!options.round) options.round = header.round;
-    options.presets = header.presets;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,7 +178,9 @@ int main(int argc, char** argv) {
         std::cerr << kName << ": " << scriptPath << ": " << script.error << "\n";
         return 1;
     }
-    applyHeader(script.header, options);
+    headless::applyHeader(script.header, options);
+    // A language from the command line was checked already, so only the header's can warn.
+    if (!options.language.empty()) options.language = checkedLanguage(options.language);
     if (!startFromCommandLine && !options.startScene.empty()) {
         std::string why = headless::GameHost::checkStartScene(options.startScene);
         if (!why.empty()) {

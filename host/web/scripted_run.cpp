@@ -28,18 +28,17 @@ ScriptedResult runScript(const PageOptions& page) {
 
     // The page's parameters win over the script's header, as the runner's options do.
     headless::GameOptions options;
-    const headless::ScriptHeader& header = script.header;
-    options.seed = page.seed ? page.seed : header.seed;
-    if (!header.language.empty())
-        options.language = MyLocal::holdsLanguage(header.language) ? header.language : "en";
-    options.startScene = page.startScene.empty() ? header.startScene : page.startScene;
+    options.seed = page.seed;
+    options.startScene = page.startScene;
+    options.mode = page.mode;
+    options.round = page.round;
+    options.serverUrl = page.serverUrl;
+    headless::applyHeader(script.header, options);
+    if (!options.language.empty() && !MyLocal::holdsLanguage(options.language))
+        options.language = "en";
     if (std::string why = headless::GameHost::checkStartScene(options.startScene);
         !options.startScene.empty() && !why.empty())
         return {{}, page.scriptName + ": start: " + why};
-    options.mode = page.mode ? page.mode : header.mode;
-    options.round = page.round ? page.round : header.round;
-    options.presets = header.presets;
-    options.serverUrl = page.serverUrl;
 
     // A scripted run never touches the player's saved progress.
     headless::TemporaryFolder data("tumbleport-");
