@@ -560,9 +560,12 @@ Stored<std::optional<Member>> PostgresStorage::member(int64_t id) {
 Stored<std::optional<StationPlace>> PostgresStorage::arrive(int64_t member, int32_t station,
                                                             int32_t maxRound) {
     using R = Stored<std::optional<StationPlace>>;
-    return transaction<std::optional<StationPlace>>([&](Session& s, bool& retry) -> R {
+    // One statement, so its own transaction: one round trip instead of three.
+    return withSession<std::optional<StationPlace>>([&](Session& s) -> R {
         Result r = s.exec("arrive", {param(member), param(station), param(maxRound)});
-        TP_CHECK(r, retry, std::optional<StationPlace>);
+        if (!r.ok() && r.retryable())
+            r = s.exec("arrive", {param(member), param(station), param(maxRound)});
+        if (!r.ok()) return R::failure(s.statusOf(r));
         if (r.rows() == 0) return R::success({});
         return R::success(StationPlace{r.integer(0, 0), r.integer(0, 1), r.integer(0, 2)});
     });
