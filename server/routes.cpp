@@ -60,7 +60,8 @@ const Routes::Route* Routes::find(std::string_view path) const {
     static const Route table[] = {
         {"/android_join.php", true, true, &Routes::join},
         {"/android_getID.php", true, true, &Routes::getID},
-        {"/android_communication.php", true, true, &Routes::communication},
+        {"/android_communication.php", true, true, &Routes::communication,
+         &Routes::startCommunication},
         {"/android_startView.php", true, true, &Routes::startView},
         {"/android_rankView.php", true, true, &Routes::rankView},
         {"/api/ranking", false, true, &Routes::apiRanking},
@@ -121,18 +122,43 @@ void Routes::getID(const HttpRequest& req, HttpResponse& res) {
     }
 }
 
-void Routes::communication(const HttpRequest& req, HttpResponse& res) {
+std::optional<Routes::Arrival> Routes::arrival(const HttpRequest& req, HttpResponse& res) {
     auto query = gameQuery(req, res, key_, {"score", "state", "memberID", "stage", "update"});
-    if (!query || !numbers(*query, res, {"score", "state", "memberID", "stage"})) return;
+    if (!query || !numbers(*query, res, {"score", "state", "memberID", "stage"})) return {};
     const std::string& update = query->text("update");
     int32_t stage = *query->number("stage");
-    if ((update != "YES" && update != "NO") || stage < 1) return res.refuse(400);
-    auto place = storage_.arrive(*query->number("memberID"), stage, *query->number("state"));
+    if ((update != "YES" && update != "NO") || stage < 1) {
+        res.refuse(400);
+        return {};
+    }
+    return Arrival{*query->number("memberID"), stage, *query->number("state")};
+}
+
+void Routes::answerArrival(int32_t station, const Stored<std::optional<StationPlace>>& place,
+                           HttpResponse& res) {
     if (!stored(place, res)) return;
     if (place.value) return res.content(communicationAnswer(*place.value), kText);
     // An unknown member has no place; the counts still go back.
-    auto counts = storage_.stationCounts(stage);
+    auto counts = storage_.stationCounts(station);
     if (stored(counts, res)) res.content(communicationAnswer(counts.value), kText);
+}
+
+void Routes::communication(const HttpRequest& req, HttpResponse& res) {
+    if (auto a = arrival(req, res))
+        answerArrival(a->station, storage_.arrive(a->member, a->station, a->round), res);
+}
+
+void Routes::startCommunication(const HttpRequest& req, Answer answer) {
+    HttpResponse res;
+    auto a = arrival(req, res);
+    if (!a) return answer(std::move(res));
+    storage_.arriveAsync(a->member, a->station, a->round,
+                         [this, station = a->station, answer = std::move(answer)](
+                             Stored<std::optional<StationPlace>> place) {
+                             HttpResponse res;
+                             answerArrival(station, place, res);
+                             answer(std::move(res));
+                         });
 }
 
 void Routes::startView(const HttpRequest& req, HttpResponse& res) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,11 +17,15 @@ namespace tpserver {
 // empty body; a storage fault that leaves nothing to answer gets 503.
 class Routes {
   public:
+    // Takes a route's answer, on whichever thread it is ready.
+    using Answer = std::function<void(HttpResponse)>;
     struct Route {
         const char* name;   // for the metrics
         bool game;          // a path the game requests: GET only
         bool needsStorage;  // runs on a storage worker, never on a connection thread
         void (Routes::*handler)(const HttpRequest&, HttpResponse&);
+        // The same answer without blocking, when the storage can store it so; null for none.
+        void (Routes::*start)(const HttpRequest&, Answer) = nullptr;
     };
 
     // `webDir`: the folder of the web site served besides the paths; empty for none.
@@ -31,6 +37,15 @@ class Routes {
     void answer(const Route& route, const HttpRequest& req, HttpResponse& res) {
         (this->*route.handler)(req, res);
     }
+    // Whether `start` answers `route` without blocking the calling thread.
+    bool startsWithoutBlocking(const Route& route) const {
+        return route.start && storage_.arrivesAsync();
+    }
+    // Starts the answer of `route`; `answer` is called once, maybe before this returns, maybe
+    // on a storage thread.
+    void start(const Route& route, const HttpRequest& req, Answer answer) {
+        (this->*route.start)(req, std::move(answer));
+    }
     // A file of the web site, or 404.
     void file(const HttpRequest& req, HttpResponse& res);
 
@@ -38,6 +53,7 @@ class Routes {
     void join(const HttpRequest& req, HttpResponse& res);
     void getID(const HttpRequest& req, HttpResponse& res);
     void communication(const HttpRequest& req, HttpResponse& res);
+    void startCommunication(const HttpRequest& req, Answer answer);
     void startView(const HttpRequest& req, HttpResponse& res);
     void rankView(const HttpRequest& req, HttpResponse& res);
     void apiRanking(const HttpRequest& req, HttpResponse& res);
@@ -50,6 +66,15 @@ class Routes {
     // Whether a storage call succeeded; answers 503 and counts the fault when it did not.
     template <class T>
     bool stored(const Stored<T>& result, HttpResponse& res);
+
+    // What a communication request reports; nothing, with 400 answered, when it is malformed.
+    struct Arrival {
+        int64_t member;
+        int32_t station, round;
+    };
+    std::optional<Arrival> arrival(const HttpRequest& req, HttpResponse& res);
+    void answerArrival(int32_t station, const Stored<std::optional<StationPlace>>& place,
+                       HttpResponse& res);
 
     Storage& storage_;
     std::string key_;

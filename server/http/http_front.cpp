@@ -149,6 +149,9 @@ struct HttpFront::Impl {
     std::mutex registryMutex;
     std::unordered_set<Conn*> connections;
     std::atomic<int> inFlight{0};
+    // Answers started on the storage's own threads and not yet given back: a stop waits for
+    // them, as they call back into this front end.
+    std::atomic<int> storageCalls{0};
 
     std::mutex reaperMutex;
     std::condition_variable reaperWake;
@@ -280,6 +283,14 @@ MHD_Result HttpFront::Impl::handle(MHD_Connection* connection, Conn& c, const ch
         suspended.insert(pending.get());
     }
     MHD_suspend_connection(connection);
+    if (routes.startsWithoutBlocking(*route)) {
+        ++storageCalls;
+        routes.start(*route, req, [this, pending](HttpResponse answer) {
+            complete(pending, std::move(answer));
+            --storageCalls;
+        });
+        return MHD_YES;
+    }
     bool taken = workers->submit([this, pending, route, req = std::move(req)](bool expired) {
         HttpResponse answer;
         if (expired) {
@@ -458,6 +469,8 @@ void HttpFront::shutdown() {
     MHD_stop_daemon(impl.daemon);
     impl.daemon = nullptr;
     impl.workers->stop();
+    // Each has a deadline of its own (the storage's wait), so this wait is bounded too.
+    while (impl.storageCalls > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     {
         std::lock_guard lock(impl.reaperMutex);
         impl.reaperStop = true;

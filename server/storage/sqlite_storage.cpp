@@ -1,14 +1,16 @@
 // The embedded back end: one SQLite file in write-ahead-log mode. SQLite lets one writer in at a
 // time, so every write goes to one writer thread, which commits whatever calls have queued up
 // meanwhile together (each in a savepoint of its own, so one call's failure undoes only that
-// call): a commit's cost is shared by many calls under load. Reads use a connection of their
-// own. Every statement is prepared once per connection when the file is opened.
+// call): a commit's cost is shared by many calls under load. A caller may wait for its write or
+// be called back on the writer thread once it is committed. Reads use a connection of their own.
+// Every statement is prepared once per connection when the file is opened.
 #include <sqlite3.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -161,7 +163,8 @@ ScoreRow scoreRowFrom(const Query& q) {
 
 class SqliteStorage final : public Storage {
   public:
-    explicit SqliteStorage(std::string path) : path_(std::move(path)) {}
+    SqliteStorage(std::string path, size_t maxQueuedWrites)
+        : path_(std::move(path)), maxQueuedWrites_(maxQueuedWrites) {}
     ~SqliteStorage() override;
 
     bool open(int busyTimeoutMs, std::string* error);
@@ -172,6 +175,8 @@ class SqliteStorage final : public Storage {
     Stored<std::optional<Member>> member(int64_t id) override;
     Stored<std::optional<StationPlace>> arrive(int64_t member, int32_t station,
                                                int32_t maxRound) override;
+    bool arrivesAsync() const override { return true; }
+    void arriveAsync(int64_t member, int32_t station, int32_t maxRound, ArriveDone done) override;
     Stored<StationPlace> stationCounts(int32_t station) override;
     Stored<std::vector<StationRow>> stationTop(int32_t station, int limit) override;
     Stored<std::optional<int64_t>> recordScore(int64_t member, int64_t score, int32_t round,
@@ -196,16 +201,23 @@ class SqliteStorage final : public Storage {
     // A write waiting for the writer thread.
     struct Job {
         std::function<StoreStatus(Statements&)> body;
-        std::promise<StoreStatus> done;
+        std::function<void(StoreStatus)> done;  // once committed, or undone
         std::chrono::steady_clock::time_point deadline;  // of the wait for the write lock
     };
 
-    // Runs `body` on the writer thread inside a write transaction; its result once committed,
-    // or the failure that undid it.
+    // Queues `body` for the writer thread, to run inside a write transaction; `done` gets its
+    // result there once committed, or the failure that undid it. A write that finds
+    // `maxQueuedWrites_` others waiting is `busy` at once: the server is overloaded.
+    template <class T, class Body>
+    void submit(Body body, std::function<void(Stored<T>)> done);
+    // `submit`, waiting for the result.
     template <class T, class Body>
     Stored<T> transaction(Body&& body);
     void writerLoop();
-    void commitBatch(std::vector<Job*>& batch);
+    void commitBatch(std::vector<Job>& batch);
+
+    Stored<std::optional<StationPlace>> arriveIn(Statements& s, int64_t member, int32_t station,
+                                                 int32_t maxRound);
 
     // On the connection of `s`: the number of scores above `score`.
     Stored<int64_t> countAbove(Statements& s, int64_t score);
@@ -223,9 +235,10 @@ class SqliteStorage final : public Storage {
     std::unique_ptr<Statements> write_, read_;
     std::mutex readMutex_;  // the read connection serves one call at a time
 
+    size_t maxQueuedWrites_;
     std::mutex queueMutex_;
     std::condition_variable queueWake_;
-    std::vector<Job*> queue_;
+    std::vector<Job> queue_;
     bool stopping_ = false;
     std::thread writer_;
 };
@@ -385,26 +398,38 @@ StoreStatus SqliteStorage::ping() {
 }
 
 template <class T, class Body>
-Stored<T> SqliteStorage::transaction(Body&& body) {
-    Stored<T> result;
-    Job job{[&](Statements& s) {
-                result = body(s);
-                return result.status;
+void SqliteStorage::submit(Body body, std::function<void(Stored<T>)> done) {
+    auto result = std::make_shared<Stored<T>>();
+    Job job{[result, body = std::move(body)](Statements& s) mutable {
+                *result = body(s);
+                return result->status;
             },
-            {},
+            [result, done = std::move(done)](StoreStatus status) {
+                done(status == StoreStatus::ok ? std::move(*result) : Stored<T>::failure(status));
+            },
             std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs_)};
-    std::future<StoreStatus> done = job.done.get_future();
+    bool queued = false;
     {
         std::lock_guard lock(queueMutex_);
-        queue_.push_back(&job);
+        if (!stopping_ && queue_.size() < maxQueuedWrites_) {
+            queue_.push_back(std::move(job));
+            queued = true;
+        }
     }
+    if (!queued) return job.done(StoreStatus::busy);
     queueWake_.notify_one();
-    StoreStatus status = done.get();
-    return status == StoreStatus::ok ? result : Stored<T>::failure(status);
+}
+
+template <class T, class Body>
+Stored<T> SqliteStorage::transaction(Body&& body) {
+    std::promise<Stored<T>> result;
+    std::future<Stored<T>> answer = result.get_future();
+    submit<T>(std::forward<Body>(body), [&result](Stored<T> r) { result.set_value(std::move(r)); });
+    return answer.get();
 }
 
 void SqliteStorage::writerLoop() {
-    std::vector<Job*> batch;
+    std::vector<Job> batch;
     for (;;) {
         {
             std::unique_lock lock(queueMutex_);
@@ -417,21 +442,21 @@ void SqliteStorage::writerLoop() {
     }
 }
 
-void SqliteStorage::commitBatch(std::vector<Job*>& all) {
+void SqliteStorage::commitBatch(std::vector<Job>& all) {
     Statements& s = *write_;
     // Each call waits for the write lock once, from when it was made: a call that waited behind
     // a batch that could not get the lock is not given a second full wait.
     auto now = std::chrono::steady_clock::now();
     std::vector<Job*> batch;
     auto wait = std::chrono::milliseconds(busyTimeoutMs_);
-    for (Job* job : all) {
-        if (job->deadline <= now) {
-            job->done.set_value(StoreStatus::busy);
+    for (Job& job : all) {
+        if (job.deadline <= now) {
+            job.done(StoreStatus::busy);
             continue;
         }
-        batch.push_back(job);
+        batch.push_back(&job);
         wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  job->deadline - now));
+                                  job.deadline - now));
     }
     if (batch.empty()) return;
     sqlite3_busy_timeout(s.db, int(std::max<int64_t>(1, wait.count())));
@@ -447,7 +472,7 @@ void SqliteStorage::commitBatch(std::vector<Job*>& all) {
     if (outcome == StoreStatus::ok) outcome = run(s.commit);
     if (outcome != StoreStatus::ok && !sqlite3_get_autocommit(s.db)) run(s.rollback);
     for (size_t i = 0; i < batch.size(); ++i)
-        batch[i]->done.set_value(outcome == StoreStatus::ok ? statuses[i] : outcome);
+        batch[i]->done(outcome == StoreStatus::ok ? statuses[i] : outcome);
 }
 
 Stored<int64_t> SqliteStorage::join(const std::string& nick, const std::string& flag) {
@@ -504,48 +529,59 @@ Stored<std::optional<Member>> SqliteStorage::member(int64_t id) {
 
 Stored<std::optional<StationPlace>> SqliteStorage::arrive(int64_t member, int32_t station,
                                                           int32_t maxRound) {
+    return transaction<std::optional<StationPlace>>(
+        [&](Statements& s) { return arriveIn(s, member, station, maxRound); });
+}
+
+void SqliteStorage::arriveAsync(int64_t member, int32_t station, int32_t maxRound,
+                                ArriveDone done) {
+    submit<std::optional<StationPlace>>(
+        [=, this](Statements& s) { return arriveIn(s, member, station, maxRound); },
+        std::move(done));
+}
+
+Stored<std::optional<StationPlace>> SqliteStorage::arriveIn(Statements& s, int64_t member,
+                                                            int32_t station, int32_t maxRound) {
     using R = Stored<std::optional<StationPlace>>;
-    return transaction<std::optional<StationPlace>>([&](Statements& s) -> R {
-        int64_t current = 0, highest = 0;
-        {
-            Query q(s.memberStation, member);
-            if (!q.row()) return q.failed() ? R::failure(statusOf(q.rc())) : R::success({});
-            current = q.integer(0);
-            highest = q.integer(1);
-        }
-        StationPlace place;
-        {
-            Query q(s.arrivalOrdinal, station, member);
-            if (q.row()) place.myRank = q.integer(0);
-            if (q.failed()) return R::failure(statusOf(q.rc()));
-        }
-        if (place.myRank == 0) {
-            if (StoreStatus st = run(s.ensureStation, station); st != StoreStatus::ok)
-                return R::failure(st);
-            Query q(s.countArrival, station);
-            if (!q.row()) return R::failure(statusOf(q.rc()));
-            place.myRank = q.integer(0);
-            q.step();  // finishes the statement
-            if (StoreStatus st = run(s.insertArrival, station, member, place.myRank);
-                st != StoreStatus::ok)
-                return R::failure(st);
-        }
-        if (current != station) {
-            StoreStatus st = run(s.movePresent, 1, station);
-            if (st == StoreStatus::ok && current != 0) st = run(s.movePresent, -1, current);
-            if (st != StoreStatus::ok) return R::failure(st);
-        }
-        if (current != station || maxRound > highest) {
-            if (StoreStatus st = run(s.setMemberStation, station, maxRound, member);
-                st != StoreStatus::ok)
-                return R::failure(st);
-        }
-        Query q(s.stationRow, station);
+    int64_t current = 0, highest = 0;
+    {
+        Query q(s.memberStation, member);
+        if (!q.row()) return q.failed() ? R::failure(statusOf(q.rc())) : R::success({});
+        current = q.integer(0);
+        highest = q.integer(1);
+    }
+    StationPlace place;
+    {
+        Query q(s.arrivalOrdinal, station, member);
+        if (q.row()) place.myRank = q.integer(0);
+        if (q.failed()) return R::failure(statusOf(q.rc()));
+    }
+    if (place.myRank == 0) {
+        if (StoreStatus st = run(s.ensureStation, station); st != StoreStatus::ok)
+            return R::failure(st);
+        Query q(s.countArrival, station);
         if (!q.row()) return R::failure(statusOf(q.rc()));
-        place.allUser = q.integer(0);
-        place.readyUser = q.integer(1);
-        return R::success(place);
-    });
+        place.myRank = q.integer(0);
+        q.step();  // finishes the statement
+        if (StoreStatus st = run(s.insertArrival, station, member, place.myRank);
+            st != StoreStatus::ok)
+            return R::failure(st);
+    }
+    if (current != station) {
+        StoreStatus st = run(s.movePresent, 1, station);
+        if (st == StoreStatus::ok && current != 0) st = run(s.movePresent, -1, current);
+        if (st != StoreStatus::ok) return R::failure(st);
+    }
+    if (current != station || maxRound > highest) {
+        if (StoreStatus st = run(s.setMemberStation, station, maxRound, member);
+            st != StoreStatus::ok)
+            return R::failure(st);
+    }
+    Query q(s.stationRow, station);
+    if (!q.row()) return R::failure(statusOf(q.rc()));
+    place.allUser = q.integer(0);
+    place.readyUser = q.integer(1);
+    return R::success(place);
 }
 
 Stored<StationPlace> SqliteStorage::stationCounts(int32_t station) {
@@ -673,8 +709,8 @@ Stored<std::vector<ScoreRow>> SqliteStorage::unlimitedAround(int64_t member, int
 }  // namespace
 
 std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error,
-                                           int busyTimeoutMs) {
-    auto storage = std::make_unique<SqliteStorage>(path);
+                                           int busyTimeoutMs, size_t maxQueuedWrites) {
+    auto storage = std::make_unique<SqliteStorage>(path, maxQueuedWrites);
     if (!storage->open(busyTimeoutMs, error)) return nullptr;
     return storage;
 }

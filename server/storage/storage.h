@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +73,14 @@ class Storage {
     // and raises its highest round to `maxRound`. Nothing when the member is unknown.
     virtual Stored<std::optional<StationPlace>> arrive(int64_t member, int32_t station,
                                                        int32_t maxRound) = 0;
+    using ArriveDone = std::function<void(Stored<std::optional<StationPlace>>)>;
+    // Whether `arriveAsync` leaves the wait to the back end and returns at once.
+    virtual bool arrivesAsync() const { return false; }
+    // `arrive`, with the result handed to `done` (which must not block): on a thread of the back
+    // end's own once stored when it arrives asynchronously, else before this returns.
+    virtual void arriveAsync(int64_t member, int32_t station, int32_t maxRound, ArriveDone done) {
+        done(arrive(member, station, maxRound));
+    }
     virtual Stored<StationPlace> stationCounts(int32_t station) = 0;
     virtual Stored<std::vector<StationRow>> stationTop(int32_t station, int limit) = 0;
 
@@ -90,9 +100,11 @@ class Storage {
     virtual StoreStatus ping() = 0;
 };
 
-// `busyTimeoutMs`: how long a call waits for another process's write lock before it is `busy`.
+// `busyTimeoutMs`: how long a call waits for another process's write lock before it is `busy`;
+// `maxQueuedWrites`: how many writes may wait for the writer before more are `busy` at once.
 std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error,
-                                           int busyTimeoutMs = 2000);
+                                           int busyTimeoutMs = 2000,
+                                           size_t maxQueuedWrites = 10000);
 // `timeoutMs`: how long a call waits to connect, for a pooled connection or for a statement's
 // answer before it is `busy` (a statement that takes longer is cancelled).
 std::unique_ptr<Storage> openPostgresStorage(const std::string& conninfo, std::string* error,
