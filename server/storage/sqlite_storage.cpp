@@ -2,8 +2,10 @@
 // time, so every write goes to one writer thread, which commits whatever calls have queued up
 // meanwhile together (each in a savepoint of its own, so one call's failure undoes only that
 // call): a commit's cost is shared by many calls under load. A caller may wait for its write or
-// be called back on the writer thread once it is committed. Reads use a connection of their own.
-// Every statement is prepared once per connection when the file is opened.
+// be called back on the writer thread once it is committed. Reads use a connection of their own,
+// and so do checkpoints (folding the log back into the file), on a thread of their own: the
+// writer never waits for the disk. Every statement is prepared once per connection when the
+// file is opened.
 #include <sqlite3.h>
 
 #include <chrono>
@@ -22,6 +24,13 @@
 
 namespace tpserver {
 namespace {
+
+// The checkpoint thread folds the log back into the file once it holds this many pages.
+constexpr int kCheckpointPages = 256;
+// The log starts afresh only when a write begins with all of it folded back, which a writer that
+// never pauses does not allow: at this length the writer folds what is left itself (little, as
+// the checkpoint thread has folded the rest), so the log cannot grow without bound.
+constexpr int kLogPagesAtMost = 4096;
 
 const char* const kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS members (
@@ -215,6 +224,9 @@ class SqliteStorage final : public Storage {
     Stored<T> transaction(Body&& body);
     void writerLoop();
     void commitBatch(std::vector<Job>& batch);
+    void checkpointLoop();
+    // Called by SQLite on the writer thread after each commit, with the log's length in pages.
+    static int logGrew(void* self, sqlite3* db, const char* name, int pages);
 
     Stored<std::optional<StationPlace>> arriveIn(Statements& s, int64_t member, int32_t station,
                                                  int32_t maxRound);
@@ -241,6 +253,12 @@ class SqliteStorage final : public Storage {
     std::vector<Job> queue_;
     bool stopping_ = false;
     std::thread writer_;
+
+    sqlite3* checkpointDb_ = nullptr;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool checkpointWanted_ = false, checkpointStop_ = false;
+    std::thread checkpointer_;
 };
 
 SqliteStorage::Statements::Statements(sqlite3* connection)
@@ -309,8 +327,15 @@ SqliteStorage::~SqliteStorage() {
     }
     queueWake_.notify_all();
     if (writer_.joinable()) writer_.join();
+    {
+        std::lock_guard lock(checkpointMutex_);
+        checkpointStop_ = true;
+    }
+    checkpointWake_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
     write_.reset();
     read_.reset();
+    sqlite3_close(checkpointDb_);
     sqlite3_close(writeDb_);
     sqlite3_close(readDb_);
 }
@@ -327,8 +352,8 @@ bool SqliteStorage::open(int busyTimeoutMs, std::string* error) {
         return false;
     };
     // Commits append to the log without waiting for the disk (a crash loses no committed data,
-    // a power cut at most the last commits). The log is folded back into the file every 256
-    // pages: each such checkpoint waits for the disk, and a short log keeps that wait short.
+    // a power cut at most the last commits); checkpoints wait for it. Until the writer thread
+    // runs, the connection folds the log itself every 256 pages.
     const char* setup =
         "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;"
         "PRAGMA mmap_size = 268435456; PRAGMA temp_store = MEMORY;"
@@ -351,8 +376,43 @@ bool SqliteStorage::open(int busyTimeoutMs, std::string* error) {
             if (!st->prepared()) return fail(set->db);
         }
     }
+    // (A connection that has read nothing yet does not know the file is in log mode.)
+    if (sqlite3_open_v2(path_.c_str(), &checkpointDb_, flags, nullptr) != SQLITE_OK ||
+        sqlite3_exec(checkpointDb_, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(checkpointDb_);
+    sqlite3_wal_hook(writeDb_, &SqliteStorage::logGrew, this);  // instead of its own checkpoints
+    checkpointer_ = std::thread([this] { checkpointLoop(); });
     writer_ = std::thread([this] { writerLoop(); });
     return true;
+}
+
+int SqliteStorage::logGrew(void* self, sqlite3* db, const char*, int pages) {
+    auto& storage = *static_cast<SqliteStorage*>(self);
+    if (pages >= kLogPagesAtMost) {
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } else if (pages >= kCheckpointPages) {
+        {
+            std::lock_guard lock(storage.checkpointMutex_);
+            storage.checkpointWanted_ = true;
+        }
+        storage.checkpointWake_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void SqliteStorage::checkpointLoop() {
+    std::unique_lock lock(checkpointMutex_);
+    for (;;) {
+        checkpointWake_.wait(lock, [this] { return checkpointWanted_ || checkpointStop_; });
+        if (checkpointStop_) return;
+        checkpointWanted_ = false;
+        lock.unlock();
+        // Passive: copies what no reader still needs, never waiting for the writer, which
+        // starts the log afresh once all of it is copied.
+        sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                  nullptr);
+        lock.lock();
+    }
 }
 
 bool SqliteStorage::upgrade(std::string* error) {
