@@ -108,28 +108,74 @@ TEST_F(Paths, HealthAndMetricsTellTheOperator) {
 class LockedFile : public ServerFixture {
   protected:
     void configure(tpserver::ServerConfig& config) override { config.storageTimeoutMs = 1000; }
-};
-
-TEST_F(LockedFile, AWriteWaitsForTheLockOnceBeforeItsAnswer) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(config_.databasePath.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    auto joinTime = [this] {
+    // A write the server must wait for while another process holds the file.
+    void lock() {
+        ASSERT_EQ(sqlite3_open(config_.databasePath.c_str(), &other_), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void unlock() {
+        sqlite3_exec(other_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other_);
+        other_ = nullptr;
+    }
+    void TearDown() override {
+        if (other_) unlock();
+        ServerFixture::TearDown();
+    }
+    // The status of GET `target` on a connection of its own, and how long it took.
+    std::pair<int, std::chrono::steady_clock::duration> timedGet(const std::string& target) {
         httplib::Client client("127.0.0.1", server_->port());
         auto begin = std::chrono::steady_clock::now();
-        auto res = client.Get("/android_join.php?cmd=" +
-                              tpserver::encodeCommand("nick=&flag=us", kKey));
-        EXPECT_TRUE(res && res->status == 503);
-        return std::chrono::steady_clock::now() - begin;
-    };
-    // The second write comes while the first waits: it must not wait behind it and then again.
-    auto first = std::async(std::launch::async, joinTime);
-    std::this_thread::sleep_for(100ms);
-    auto second = std::async(std::launch::async, joinTime);
-    first.get();
-    EXPECT_LT(second.get(), 1600ms);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+        auto res = client.Get(target);
+        return {res ? res->status : -1, std::chrono::steady_clock::now() - begin};
+    }
+    std::string report(const std::string& member) {
+        return "/android_communication.php?cmd=" +
+               tpserver::encodeCommand(
+                   "score=0&state=1&memberID=" + member + "&stage=2&update=NO", kKey);
+    }
+    sqlite3* other_ = nullptr;
+};
+
+// A join waits on a storage worker, a station report on the writer's own queue: each waits once.
+TEST_F(LockedFile, AWriteWaitsForTheLockOnceBeforeItsAnswer) {
+    std::string member = answer("/android_join.php", "nick=&flag=us");
+    lock();
+    for (const std::string& target :
+         {"/android_join.php?cmd=" + tpserver::encodeCommand("nick=&flag=us", kKey),
+          report(member)}) {
+        // The second write comes while the first waits: it must not wait behind it and then
+        // again.
+        auto first = std::async(std::launch::async, [&] { return timedGet(target); });
+        std::this_thread::sleep_for(100ms);
+        auto second = std::async(std::launch::async, [&] { return timedGet(target); });
+        EXPECT_EQ(first.get().first, 503) << target;
+        auto [status, took] = second.get();
+        EXPECT_EQ(status, 503) << target;
+        EXPECT_LT(took, 1600ms) << target;
+    }
+}
+
+class StopWhileLocked : public LockedFile {
+  protected:
+    void configure(tpserver::ServerConfig& config) override {
+        config.storageTimeoutMs = 5000;
+        config.limits.stopGrace = 300ms;
+    }
+};
+
+// A stop does not wait for the lock: a report still waiting when the grace ends is answered 503.
+TEST_F(StopWhileLocked, AReportWaitingForTheLockIsAnswered503AtTheStop) {
+    std::string member = answer("/android_join.php", "nick=&flag=us");
+    lock();
+    auto waiting = std::async(std::launch::async, [&] { return timedGet(report(member)); });
+    std::this_thread::sleep_for(200ms);
+    auto stopping = std::async(std::launch::async, [&] { server_->stop(); });
+    auto [status, took] = waiting.get();
+    EXPECT_EQ(status, 503);
+    EXPECT_LT(took, 2s);
+    unlock();
+    EXPECT_EQ(stopping.wait_for(5s), std::future_status::ready);
 }
 
 // A web site in a folder, served beside the game's paths.
