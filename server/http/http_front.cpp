@@ -466,6 +466,11 @@ void HttpFront::shutdown() {
         }
         impl.suspended.clear();
     }
+    // Those 503s go out before the connections close (a resumed connection is answered on its
+    // own thread's next turn).
+    auto flushed = Clock::now() + std::chrono::milliseconds(200);
+    while (impl.inFlight > 0 && Clock::now() < flushed)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     MHD_stop_daemon(impl.daemon);
     impl.daemon = nullptr;
     impl.workers->stop();
