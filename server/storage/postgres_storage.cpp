@@ -65,6 +65,9 @@ DECLARE
   highest INTEGER;
   ord BIGINT;
 BEGIN
+  -- A report's commit does not wait for the disk: a crash of the database or the machine may
+  -- lose the last moment's reports (as the SQLite file's commits may), never the file's order.
+  PERFORM set_config('synchronous_commit', 'off', true);
   SELECT mb.station, mb.max_round INTO cur, highest FROM members mb WHERE mb.id = m FOR UPDATE;
   IF NOT FOUND THEN RETURN; END IF;
   SELECT a.ordinal INTO ord FROM arrivals a WHERE a.station = s AND a.member_id = m;
