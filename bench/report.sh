@@ -289,6 +289,26 @@ if server=$(build/bench/server/bench_server "${server_args[@]}"); then
         else
             row "$measure" "at least 1.5x one server" "not available ($(why nginx))" "-"
         fi
+        # At 16 closed-loop connections the proxy's extra hop only adds latency; the scale-out
+        # shows where one server is saturated. 64 is the most one client address may hold on a
+        # server and through nginx.
+        saturated=64
+        measure="score server, the same at $saturated connections: nginx in front of three servers against one server, both on PostgreSQL"
+        declare -A at
+        if again=$(build/bench/server/bench_server --postgres-only --connections $saturated \
+                --seconds "$load_seconds" --members "$members" --rank-members 10000); then
+            for db in PostgreSQL nginx; do
+                line=$(grep -m1 "^communication, $db " <<<"$again" || true)
+                at[$db]=$(sed -nE 's/.*: ([0-9]+) requests\/s.*/\1/p' <<<"$line")
+            done
+        fi
+        if [ -n "${at[nginx]:-}" ] && [ -n "${at[PostgreSQL]:-}" ]; then
+            ratio=$(awk -v a="${at[nginx]}" -v b="${at[PostgreSQL]}" 'BEGIN { printf "%.2f", a / b }')
+            row "$measure" "at least 1.5x one server" \
+                "${at[nginx]} against ${at[PostgreSQL]} (${ratio}x)" "$(met "$ratio" ">=" 1.5)"
+        else
+            row "$measure" "at least 1.5x one server" "not available" "-"
+        fi
     fi
     measure="score server, fresh request while 2,000 slow connections are open (SQLite, p99)"
     if p=$(sed -nE 's/^fresh requests, .* p99 ([0-9.]+) ms.*/\1/p' <<<"$server") && [ -n "$p" ]; then

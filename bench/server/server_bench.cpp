@@ -50,7 +50,7 @@ struct Settings {
     int connections = 16;
     int threads = 2;
     int rankMembers = 1000000;
-    bool postgres = true;
+    bool sqlite = true, postgres = true;
 };
 
 // Starts `argv` with standard error going to `logFile`; its process id, or 0.
@@ -442,7 +442,9 @@ void benchSlowClients(const std::string& dir) {
 
 const char* kUsage =
     "usage: bench_server [--members N] [--seconds S] [--connections C] [--threads T]\n"
-    "                    [--rank-members N] [--sqlite-only]\n";
+    "                    [--rank-members N] [--sqlite-only | --postgres-only]\n"
+    "  --sqlite-only     only the SQLite figures and the slow clients\n"
+    "  --postgres-only   only PostgreSQL, nginx in front of three servers, and their rank query\n";
 
 }  // namespace
 
@@ -451,8 +453,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help") return std::printf("%s", kUsage), 0;
-        if (arg == "--sqlite-only") {
-            s.postgres = false;
+        if (arg == "--sqlite-only" || arg == "--postgres-only") {
+            (arg == "--sqlite-only" ? s.postgres : s.sqlite) = false;
             continue;
         }
         int* target = arg == "--members"        ? &s.members
@@ -467,11 +469,17 @@ int main(int argc, char** argv) {
         }
         *target = std::atoi(argv[++i]);
     }
+    if (!s.sqlite && !s.postgres) {
+        std::fprintf(stderr, "bench_server: --sqlite-only and --postgres-only exclude each other\n");
+        return 2;
+    }
     char pattern[] = "/tmp/tp-bench-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     std::string dir = pattern;
-    benchSqlite(s, dir);
-    benchSlowClients(dir);
+    if (s.sqlite) {
+        benchSqlite(s, dir);
+        benchSlowClients(dir);
+    }
     if (s.postgres) {
         if (geteuid() == 0) fs::permissions(dir, fs::perms::all);  // PostgreSQL runs as nobody
         benchPostgres(s, dir);

@@ -69,7 +69,7 @@ NginxInstance::NginxInstance(const std::vector<int>& serverPorts) {
     int port = freeLoopbackPort();
     std::ofstream(dir_ + "/tumbleport.conf") << siteConfig(port, serverPorts);
     std::ofstream(dir_ + "/nginx.conf")
-        << "worker_processes 2;\n"
+        << "worker_processes auto;\n"  // as Debian's own nginx.conf
            "pid " << dir_ << "/nginx.pid;\n"
            "error_log " << dir_ << "/error.log warn;\n"
            "daemon off;\n"
