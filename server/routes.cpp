@@ -58,24 +58,24 @@ bool isCountryCode(std::string_view code) {
 
 const Routes::Route* Routes::find(std::string_view path) const {
     static const Route table[] = {
-        {"/android_join.php", true, true, &Routes::join},
-        {"/android_getID.php", true, true, &Routes::getID},
-        {"/android_communication.php", true, true, &Routes::communication,
+        {"/android_join.php", true, true, true, &Routes::join},
+        {"/android_getID.php", true, true, true, &Routes::getID},
+        {"/android_communication.php", true, true, true, &Routes::communication,
          &Routes::startCommunication},
-        {"/android_startView.php", true, true, &Routes::startView},
-        {"/android_rankView.php", true, true, &Routes::rankView},
-        {"/api/ranking", false, true, &Routes::apiRanking},
-        {"/api/unlimited", false, true, &Routes::apiUnlimited},
-        {"/healthz", false, true, &Routes::healthz},
-        {"/metrics", false, false, &Routes::metrics},
+        {"/android_startView.php", true, true, true, &Routes::startView},
+        {"/android_rankView.php", true, true, true, &Routes::rankView},
+        {"/api/ranking", false, true, true, &Routes::apiRanking},
+        {"/api/unlimited", false, true, true, &Routes::apiUnlimited},
+        {"/healthz", false, true, false, &Routes::healthz},
+        {"/metrics", false, false, false, &Routes::metrics},
     };
     for (const Route& route : table) {
         if (path == route.name) return &route;
     }
-    static const Route flags = {"/flags/", false, false, &Routes::flag};
+    static const Route flags = {"/flags/", false, false, false, &Routes::flag};
     if (path.starts_with(flags.name)) return &flags;
     // With a web site, "/" is its index page.
-    static const Route root = {"/", false, false, &Routes::home};
+    static const Route root = {"/", false, false, false, &Routes::home};
     if (path == "/" && webDir_.empty()) return &root;
     return nullptr;
 }

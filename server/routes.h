@@ -23,6 +23,9 @@ class Routes {
         const char* name;   // for the metrics
         bool game;          // a path the game requests: GET only
         bool needsStorage;  // runs on a storage worker, never on a connection thread
+        // Its answers may be read by a page of any origin (the web game's server= parameter):
+        // the protocol carries no credentials, and no cookies are set.
+        bool anyOrigin;
         void (Routes::*handler)(const HttpRequest&, HttpResponse&);
         // The same answer without blocking, when the storage can store it so; null for none.
         void (Routes::*start)(const HttpRequest&, Answer) = nullptr;

@@ -122,6 +122,7 @@ struct Conn {
     size_t bodyBytes = 0;
     std::string target;
     std::string path;  // percent-decoded
+    const Routes::Route* route = nullptr;
     std::string routeName;
     Clock::time_point begin;
     int status = 0;  // of the answer queued, 0 for none
@@ -197,6 +198,8 @@ MHD_Result HttpFront::Impl::queue(MHD_Connection* connection, Conn& c, HttpRespo
     if (!response) return MHD_NO;
     for (const auto& [name, value] : res.headers)
         MHD_add_response_header(response, name.c_str(), value.c_str());
+    if (c.route && c.route->anyOrigin)
+        MHD_add_response_header(response, "Access-Control-Allow-Origin", "*");
     if (++c.requests >= limits.requestsPerConnection)
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     c.status = res.status;
@@ -249,6 +252,7 @@ MHD_Result HttpFront::Impl::handle(MHD_Connection* connection, Conn& c, const ch
     req.target = c.target;
     req.path = url;
     const Routes::Route* route = routes.find(req.path);
+    c.route = route;
     c.routeName = route ? route->name : "other";
     HttpResponse res;
     bool get = req.method == MHD_HTTP_METHOD_GET;
@@ -323,6 +327,7 @@ void HttpFront::Impl::finished(Conn& c) {
     c.bodyBytes = 0;
     c.status = 0;
     c.pending.reset();
+    c.route = nullptr;
     c.target.clear();
     c.path.clear();
     c.sinceMs = nowMs();

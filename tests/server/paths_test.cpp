@@ -59,6 +59,41 @@ TEST_F(Paths, AnswerTheirMethodsAndNamesOnly) {
     EXPECT_EQ(members(), 0) << "a request that is not a GET joined someone";
 }
 
+// The web game on another origin reads the game's answers and the JSON views (server=URL); the
+// operators' paths and the pictures stay for the page's own origin.
+TEST_F(Paths, TheGamesPathsMayBeReadFromAnyOrigin) {
+    std::string member = answer("/android_join.php", "nick=&flag=us");
+    struct Case {
+        std::string target;
+        bool anyOrigin;
+    } cases[] = {
+        {"/android_join.php" + joinQuery(), true},
+        {"/android_communication.php?cmd=" +
+             tpserver::encodeCommand(
+                 "score=0&state=1&memberID=" + member + "&stage=1&update=NO", kKey),
+         true},
+        {"/android_communication.php?cmd=garbage", true},  // its 400 too
+        {"/android_rankView.php?cmd=" +
+             tpserver::encodeCommand(
+                 "no=" + member + "&country=us&score=5&state=1&xmode=view&mode=now", kKey),
+         true},
+        {"/api/unlimited", true},
+        {"/api/ranking?station=1", true},
+        {"/healthz", false},
+        {"/metrics", false},
+        {"/flags/us.png", false},
+        {"/", false},
+    };
+    for (const Case& c : cases) {
+        httplib::Headers headers = {{"Origin", "https://elsewhere.example"}};
+        auto res = client_->Get(c.target, headers);
+        ASSERT_TRUE(res) << c.target;
+        EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), c.anyOrigin ? "*" : "")
+            << c.target.substr(0, 40);
+        EXPECT_FALSE(res->has_header("Set-Cookie"));
+    }
+}
+
 TEST_F(Paths, TheHomePageNamesTheServerAndItsJsonPaths) {
     auto home = get("/");
     ASSERT_TRUE(home);
