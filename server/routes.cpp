@@ -138,7 +138,8 @@ void Routes::answerArrival(int32_t station, const Stored<std::optional<StationPl
                            HttpResponse& res) {
     if (!stored(place, res)) return;
     if (place.value) return res.content(communicationAnswer(*place.value), kText);
-    // An unknown member has no place; the counts still go back.
+    // An unknown member has no place; the counts still go back (a read, so this may run on the
+    // storage's writer thread).
     auto counts = storage_.stationCounts(station);
     if (stored(counts, res)) res.content(communicationAnswer(counts.value), kText);
 }

@@ -22,7 +22,9 @@ class Routes {
     struct Route {
         const char* name;   // for the metrics
         bool game;          // a path the game requests: GET only
-        bool needsStorage;  // runs on a storage worker, never on a connection thread
+        // Waits for storage: never on a connection thread (a storage worker runs it, or the
+        // storage's own thread calls back with what `start` began).
+        bool needsStorage;
         // Its answers may be read by a page of any origin (the web game's server= parameter):
         // the protocol carries no credentials, and no cookies are set.
         bool anyOrigin;

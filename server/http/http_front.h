@@ -11,8 +11,9 @@
 namespace tpserver {
 
 // The event-driven HTTP front end: a few threads that read and write every connection without
-// blocking, and a pool of storage workers for the routes that need the database. Requests that
-// need none (metrics, flags, the web site) never wait for one.
+// blocking, and a pool of storage workers for the routes that need the database (unless the
+// storage takes the call itself and calls back when it is done). Requests that need none
+// (metrics, flags, the web site) never wait for one.
 class HttpFront {
   public:
     // Binds `listen`:`port` (0: any free port) and starts answering. Nothing, with the reason
