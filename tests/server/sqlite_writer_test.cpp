@@ -71,12 +71,13 @@ TEST_F(SqliteWriter, WritesBeyondTheQueueAreRefusedAtOnceAndTheQueuedOnesAnswere
     ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    // The writer waits for the lock with one call (or none yet) taken; four more may queue.
+    // The writer takes the first call and waits for the lock; four more may queue.
     Answers answers;
-    for (int i = 0; i < 10; ++i) storage_->arriveAsync(member, 1 + i % 2, 1, answers.taker());
+    storage_->arriveAsync(member, 1, 1, answers.taker());
+    std::this_thread::sleep_for(200ms);
+    for (int i = 1; i < 10; ++i) storage_->arriveAsync(member, 1 + i % 2, 1, answers.taker());
     size_t refused = answers.count();
-    EXPECT_GE(refused, 5u);
-    EXPECT_LE(refused, 6u);
+    EXPECT_EQ(refused, 5u);
     {
         std::lock_guard lock(answers.mutex);
         for (StoreStatus s : answers.statuses) EXPECT_EQ(s, StoreStatus::busy);
