@@ -1,11 +1,11 @@
 // The embedded back end: one SQLite file in write-ahead-log mode. SQLite lets one writer in at a
 // time, so every write goes to one writer thread, which commits whatever calls have queued up
-// meanwhile together (each in a savepoint of its own, so one call's failure undoes only that
-// call): a commit's cost is shared by many calls under load. A caller may wait for its write or
-// be called back on the writer thread once it is committed. Reads use a connection of their own,
-// and so do checkpoints (folding the log back into the file), on a thread of their own: the
-// writer never waits for the disk. Every statement is prepared once per connection when the
-// file is opened.
+// meanwhile together (when one fails, the batch runs again with each call in a savepoint of its
+// own, so one call's failure undoes only that call): a commit's cost is shared by many calls
+// under load. A caller may wait for its write or be called back on the writer thread once it is
+// committed. Reads use a connection of their own, and so do checkpoints (folding the log back
+// into the file), on a thread of their own: the writer never waits for the disk. Every statement
+// is prepared once per connection when the file is opened.
 #include <sqlite3.h>
 
 #include <chrono>
@@ -522,7 +522,16 @@ void SqliteStorage::commitBatch(std::vector<Job>& all) {
     sqlite3_busy_timeout(s.db, int(std::max<int64_t>(1, wait.count())));
     std::vector<StoreStatus> statuses(batch.size(), StoreStatus::ok);
     StoreStatus outcome = run(s.begin);
-    for (size_t i = 0; outcome == StoreStatus::ok && i < batch.size(); ++i) {
+    // Every call in one go; only when one fails is the batch run again, each call in a savepoint
+    // of its own, so that a failure undoes its own call alone.
+    bool oneFailed = false;
+    for (size_t i = 0; outcome == StoreStatus::ok && !oneFailed && i < batch.size(); ++i)
+        oneFailed = (statuses[i] = batch[i]->body(s)) != StoreStatus::ok;
+    if (oneFailed) {
+        run(s.rollback);
+        outcome = run(s.begin);
+    }
+    for (size_t i = 0; oneFailed && outcome == StoreStatus::ok && i < batch.size(); ++i) {
         outcome = run(s.savepoint);
         if (outcome != StoreStatus::ok) break;
         statuses[i] = batch[i]->body(s);

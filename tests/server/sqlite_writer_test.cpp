@@ -91,6 +91,42 @@ TEST_F(SqliteWriter, WritesBeyondTheQueueAreRefusedAtOnceAndTheQueuedOnesAnswere
         EXPECT_EQ(answers.statuses[i], StoreStatus::ok) << "call " << i;
 }
 
+// Calls committed together: one that fails halfway leaves nothing of itself, and the others
+// are stored all the same.
+TEST_F(SqliteWriter, ACallThatFailsInABatchUndoesItselfOnly) {
+    open(5000, 100);
+    int64_t first = storage_->join("a", "us").value, failing = storage_->join("b", "us").value,
+            last = storage_->join("c", "us").value;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    // The failing member's report fails at its last write, after its arrival is counted.
+    std::string trigger = "CREATE TRIGGER refuse BEFORE UPDATE OF station ON members WHEN NEW.id = " +
+                          std::to_string(failing) + " BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    ASSERT_EQ(sqlite3_exec(other, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    // While the file is locked, the writer holds one call and the three reports queue behind it:
+    // they are committed as one batch.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Answers answers;
+    storage_->arriveAsync(first, 9, 1, answers.taker());
+    std::this_thread::sleep_for(200ms);
+    for (int64_t member : {first, failing, last}) storage_->arriveAsync(member, 7, 1, answers.taker());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(answers.waitFor(4));
+    EXPECT_EQ(answers.statuses,
+              (std::vector<StoreStatus>{StoreStatus::ok, StoreStatus::ok, StoreStatus::failed,
+                                        StoreStatus::ok}));
+    auto counts = storage_->stationCounts(7);
+    ASSERT_TRUE(counts.ok());
+    EXPECT_EQ(counts.value.allUser, 2);  // the failed report's count was undone
+    EXPECT_EQ(counts.value.readyUser, 2);
+    auto rows = storage_->stationTop(7, 10);
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows.value.size(), 2u);
+    EXPECT_EQ(rows.value[0].memberId, first);
+    EXPECT_EQ(rows.value[1].memberId, last);
+}
+
 TEST_F(SqliteWriter, AQueuedWriteThatCannotGetTheLockInTimeIsBusy) {
     open(300, 100);
     int64_t member = storage_->join("ann", "us").value;
