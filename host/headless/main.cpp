@@ -32,7 +32,7 @@ constexpr const char* kName = "tumbleport-headless";
 constexpr const char* kSynopsis =
     "usage: tumbleport-headless [--seed N] [--data DIR] [--lang CODE]\n"
     "         [--start SCENE] [--mode 1|2] [--round N] [--server URL]\n"
-    "         [--first-frame-clock] SCRIPT\n"
+    "         [--first-frame-clock] [--end-clock] SCRIPT\n"
     "       tumbleport-headless --bot [--rounds K] [--seed N] [--data DIR] [--lang CODE]\n"
     "         [--start SCENE] [--mode 1|2] [--round N] [--server URL]\n"
     "       tumbleport-headless --soak FRAMES [--seed N] [--data DIR]\n";
@@ -54,6 +54,8 @@ void printHelp() {
                  "                   answer commands do)\n"
                  "  --first-frame-clock  at the end of the first frame, print the monotonic\n"
                  "                   clock on standard error: \"first frame: clock=SECONDS\"\n"
+                 "  --end-clock      once the script's last command has run, print the clock\n"
+                 "                   likewise: \"script end: clock=SECONDS\"\n"
                  "  --bot            the autopilot plays instead of a script (no SCRIPT): from\n"
                  "                   --start (default lobby), one JSON line per round that ends;\n"
                  "                   without --data in a fresh temporary folder, without --server\n"
@@ -100,7 +102,7 @@ int main(int argc, char** argv) {
     if (headless::soak::soakRequested(argc, argv)) return headless::soak::soakMain(argc, argv);
     if (balance::wantsBalance(argc, argv)) return balance::runBalance(argc, argv);
     headless::GameOptions options;
-    bool firstFrameClock = false;
+    bool firstFrameClock = false, endClock = false;
     bool bot = false;
     long rounds = 20;
     std::vector<std::string> scripts;
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
     cmdline::CommandLine line;
     line.request("--version", version);
     line.flag("--first-frame-clock", firstFrameClock);
+    line.flag("--end-clock", endClock);
     line.flag("--bot", bot);
     line.arguments(scripts);
     line.option("--seed", [&](const std::string& v) {
@@ -211,6 +214,7 @@ int main(int argc, char** argv) {
         eng::Director::instance().scheduler().scheduleUpdate(&saving, INT_MAX,
                                                              [&saving](float) { saving.report(); });
         status = runner.run(script.commands, std::cout);
+        if (endClock) eng::printClock("script end");
         eng::Director::instance().scheduler().unscheduleUpdate(&saving);
     }
     // Written and closed before a temporary data folder goes.

@@ -8,23 +8,48 @@
 #include <sstream>
 
 #include "app/MyLocal.h"
+#include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/store.h"
 #include "game_host.h"
+#include "online/BVScore.h"
+#include "online/JNIBridge.h"
+#include "online/URLDelegator.h"
 #include "runner.h"
 #include "save_problems.h"
 #include "script.h"
 #include "temporary_folder.h"
 
 namespace web {
+namespace {
 
-ScriptedResult runScript(const PageOptions& page) {
+// What a run leaves behind in the program, so that the next one starts as a fresh program does.
+void forgetRun() {
+    BVScore::purgeSharedObject();
+    URLDelegator::purgeInstance();
+    JNIBridge::purgeInstance();
+    eng::Director::resetInstance();
+    // A new recorder at the volumes a program starts with, without the calls that set them.
+    eng::audio().setEffectsVolume(1);
+    eng::audio().setMusicVolume(1);
+    eng::audio().setBackend(nullptr);
+    eng::recordingAudio()->takeCalls();
+    eng::log::clear();
+}
+
+ScriptedResult failure(std::string why) {
+    ScriptedResult result;
+    result.error = std::move(why);
+    return result;
+}
+
+ScriptedResult runOnce(const PageOptions& page) {
     ScriptedResult result;
     std::ifstream file(page.scriptFile);
-    if (!file) return {{}, "cannot read " + page.scriptName};
+    if (!file) return failure("cannot read " + page.scriptName);
     headless::ParseResult script = headless::parseScript(file);
-    if (!script.error.empty()) return {{}, page.scriptName + ": " + script.error};
+    if (!script.error.empty()) return failure(page.scriptName + ": " + script.error);
 
     // The page's parameters win over the script's header, as the runner's options do.
     headless::GameOptions options;
@@ -38,11 +63,11 @@ ScriptedResult runScript(const PageOptions& page) {
         options.language = "en";
     if (std::string why = headless::GameHost::checkStartScene(options.startScene);
         !options.startScene.empty() && !why.empty())
-        return {{}, page.scriptName + ": start: " + why};
+        return failure(page.scriptName + ": start: " + why);
 
     // A scripted run never touches the player's saved progress.
     headless::TemporaryFolder data("tumbleport-");
-    if (data.path().empty()) return {{}, "cannot make a temporary data folder"};
+    if (data.path().empty()) return failure("cannot make a temporary data folder");
     options.dataDir = data.path();
 
     eng::log::setEcho(false);
@@ -59,9 +84,10 @@ ScriptedResult runScript(const PageOptions& page) {
         eng::Director::instance().scheduler().scheduleUpdate(&saving, INT_MAX,
                                                              [&saving](float) { saving.report(); });
         status = runner.run(script.commands, out);
+        // As the runner's --end-clock: the game's teardown is not part of the run's time.
+        if (firstFrameDone > 0) result.runMillis.push_back(emscripten_get_now() - firstFrameDone);
         eng::Director::instance().scheduler().unscheduleUpdate(&saving);
     }
-    if (firstFrameDone > 0) result.millisAfterFirstFrame = emscripten_get_now() - firstFrameDone;
     eng::KeyValueStore::instance().close();
     saving.report();
     result.dumps = out.str();
@@ -70,6 +96,20 @@ ScriptedResult runScript(const PageOptions& page) {
         result.error = told.substr(0, told.find('\n')).substr(std::string("tumbleport: ").size());
     } else if (status != 0) {
         result.error = "the run failed";
+    }
+    return result;
+}
+
+}  // namespace
+
+ScriptedResult runScript(const PageOptions& page) {
+    ScriptedResult result = runOnce(page);
+    for (int i = 1; i < page.repeat && result.error.empty(); ++i) {
+        forgetRun();
+        ScriptedResult next = runOnce(page);
+        next.runMillis.insert(next.runMillis.begin(), result.runMillis.begin(),
+                              result.runMillis.end());
+        result = std::move(next);
     }
     return result;
 }

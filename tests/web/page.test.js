@@ -119,20 +119,25 @@ describe('the web page', {skip: why || false}, () => {
     await page.close();
   });
 
-  for (const name of ['walk', 'stage', 'unlimited']) {
-    it(`runs ${name}.script as the runner does, dump for dump`, async () => {
+  // A repeated run is a fresh game each time: its last run shows what a single one does.
+  const runs = [['walk', 1], ['stage', 1], ['unlimited', 1], ['stage', 3], ['unlimited', 2]];
+  for (const [name, repeat] of runs) {
+    it(`runs ${name}.script (repeat=${repeat}) as the runner does, dump for dump`, async () => {
       const data = fs.mkdtempSync(path.join(os.tmpdir(), 'tumbleport-runner-'));
       const runner = spawnSync(h.headlessBin, ['--data', data, path.join(h.scriptsDir, `${name}.script`)],
                                {encoding: 'utf8', env: {...process.env, LANG: 'en_US.UTF-8'}});
       fs.rmSync(data, {recursive: true, force: true});
       assert.strictEqual(runner.status, 0, runner.stderr);
       const {page, problems} = await h.watchedPage(chromium.browser);
-      await page.goto(`${server.url}/index.html?script=${name}.script`);
+      await page.goto(`${server.url}/index.html?script=${name}.script&repeat=${repeat}`);
       await page.waitForFunction(() => document.title.startsWith('tumbleport: '), {timeout: 60000});
       assert.strictEqual(await page.title(), 'tumbleport: done');
       const dumps = await page.$eval('#tumbleport-dumps', (e) => e.textContent);
       assert.ok(runner.stdout.split('\n').length > 3, 'the script dumps');
       assert.strictEqual(dumps, runner.stdout);
+      const times = await page.evaluate(() => window.tumbleportRunTimes);
+      assert.strictEqual(times.length, repeat);
+      assert.ok(times.every((t) => t > 0), `each run is timed: ${times}`);
       assert.deepStrictEqual(problems, []);
       await page.close();
     });
@@ -144,6 +149,8 @@ describe('the web page', {skip: why || false}, () => {
       ['?script=bad.script', /^tumbleport: error: bad\.script: line 2: .*fly/],
       ['?script=nowhere.script', /^tumbleport: error: cannot fetch nowhere\.script \(404\)/],
       ['?script=walk.script&mode=3', /^tumbleport: error: mode needs 1 or 2/],
+      ['?script=walk.script&repeat=0', /^tumbleport: error: repeat needs a number from 1 to 1000/],
+      ['?repeat=2', /^tumbleport: error: repeat needs a script/],
       ['?start=garage', /^tumbleport: error: start: unknown scene 'garage'/],
     ];
     for (const [query, expected] of cases) {
