@@ -8,14 +8,15 @@
 // round's start), over 360, so the round's set-up cancels out. Both times run from the end of the
 // run's first frame, which builds the round, to the end of the script's last command, before the
 // game is torn down (the page's own clock; the runner's --first-frame-clock and --end-clock).
-// The page runs the script with repeat=80: 80 times in one page, each a fresh game as in a new
+// The page runs the script with repeat=130: 130 times in one page, each a fresh game as in a new
 // runner process, with the browser's default flags. The browser first runs each WebAssembly
 // function from its baseline compiler and, once it is hot, from its optimising one, which inlines
 // the indirect (virtual) calls the baseline code saw most: the first repetitions time that
-// start-up, the later ones the code a round runs after its first seconds of play. The page's time
-// is the median of its last 30 repetitions, the runner's the median of 30 processes; each side's
-// figure is the best of at least 3 such (the machine's other work only ever adds time), short and
-// long scripts interleaved.
+// start-up (a run's frames got faster for about its first 100 repetitions), the later ones the
+// code a round runs after its first seconds of play. The page's time is the median of its last 30
+// repetitions, the runner's the median of 30 processes; each side's figure is the best of at
+// least 3 such (the machine's other work only ever adds time), short and long scripts
+// interleaved.
 // The frames are timed on a site of their own that serves the same files cross-origin isolated
 // (the headers below), where the page's clock counts in 5 us steps instead of 0.1 ms.
 // Usage: node bench/web_figures.js [--runs N]
@@ -33,7 +34,7 @@ const least = (xs) => Math.min(...xs);
 const roundScript = (frames) => `seed 7\npreset nickname text Ann\npreset country text jp\n` +
                                 `start play\nmode 1\nround 128\nframes ${frames}\n`;
 const kShort = 30, kLong = 390;  // the round is still being played at its 390th frame
-const kWarmUp = 50, kTimed = 30;  // repetitions of a script in one page
+const kWarmUp = 100, kTimed = 30;  // repetitions of a script in one page
 
 async function firstVisit(browser, url) {
   const context = await browser.createBrowserContext();
