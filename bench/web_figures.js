@@ -10,10 +10,11 @@
 // game is torn down (the page's own clock; the runner's --first-frame-clock and --end-clock).
 // The page runs the script with repeat=130: 130 times in one page, each a fresh game as in a new
 // runner process, with the browser's default flags. The browser first runs each WebAssembly
-// function from its baseline compiler and, once it is hot, from its optimising one, which inlines
-// the indirect (virtual) calls the baseline code saw most: the first repetitions time that
+// function from its baseline compiler and, once it is hot, from its optimising one, which can
+// inline the indirect (virtual) calls the baseline code saw most: the first repetitions time that
 // start-up (a run's frames got faster for about its first 100 repetitions), the later ones the
-// code a round runs after its first seconds of play. The page's time is the median of its last 30
+// code a round runs after its first seconds of play (measured about 7 % faster than a browser
+// that compiles everything optimised up front, --no-liftoff, where there is no such feedback). The page's time is the median of its last 30
 // repetitions, the runner's the median of 30 processes; each side's figure is the best of at
 // least 3 such (the machine's other work only ever adds time), short and long scripts
 // interleaved.
