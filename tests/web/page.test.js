@@ -9,12 +9,9 @@ const os = require('os');
 const path = require('path');
 const {spawnSync} = require('child_process');
 const h = require('./harness');
+const {sleep, toPage, state, waitForState, pixels} = h;
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const why = h.missing();
-
-// The page's canvas is 960 x 640 CSS pixels: two to a design unit, no letterbox.
-const toPage = (x, y) => ({x: x * 2, y: (320 - y) * 2});
 
 async function openGame(browser, query) {
   const watched = await h.watchedPage(browser);
@@ -48,46 +45,6 @@ async function enterNickname(page, name) {
   await page.waitForFunction((sel) => document.querySelector(sel).hidden, {timeout: 5000}, input)
       .catch(() => assert.fail('the input goes with the keyboard'));
   await tap(425, 255);  // close the options
-}
-
-const state = (page) => page.evaluate(() => window.tumbleportState());
-
-async function waitForState(page, test, seconds, what) {
-  const deadline = Date.now() + seconds * 1000;
-  for (;;) {
-    const s = await state(page);
-    if (test(s)) return s;
-    if (Date.now() > deadline) assert.fail(`${what}; the state was ${JSON.stringify(s).slice(0, 2000)}`);
-    await sleep(250);
-  }
-}
-
-// How many of the picture's pixels in the rectangle are black, and how many colours it has.
-async function pixels(browser, png, rect) {
-  const page = await browser.newPage();
-  try {
-    await page.setContent('<canvas id="c"></canvas>');
-    return await page.evaluate(async (data, r) => {
-      const img = new Image();
-      img.src = 'data:image/png;base64,' + data;
-      await img.decode();
-      const canvas = document.getElementById('c');
-      canvas.width = img.width;
-      canvas.height = img.height;
-      const g = canvas.getContext('2d');
-      g.drawImage(img, 0, 0);
-      const d = g.getImageData(r.x, r.y, r.w, r.h).data;
-      const colours = new Set();
-      let black = 0;
-      for (let i = 0; i < d.length; i += 4) {
-        if (d[i] + d[i + 1] + d[i + 2] === 0) ++black;
-        colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-      }
-      return {black, total: d.length / 4, colours: colours.size};
-    }, png.toString('base64'), rect);
-  } finally {
-    await page.close();
-  }
 }
 
 let server, chromium;
