@@ -159,24 +159,23 @@ describe('the web page', {skip: why || false}, () => {
     await loadGame(page, '?seed=5');
     await enterNickname(page, 'Bea');
     // The title's front button signs up and opens a new player's tutorial, played with the
-    // arrow keys and, for the diagonals, mouse drags: five moves each way.
+    // arrow keys, keypad 9 for up and right, and mouse drags for up and left: five moves each.
     await page.mouse.click(toPage(212, 50).x, toPage(212, 50).y);
     await waitForState(page, (s) => s.scene === 'tutorial', 15, 'the tutorial opens');
     await sleep(1500);
-    for (const key of ['ArrowRight', 'ArrowLeft', 'ArrowUp', 'ArrowDown'])
+    for (const key of ['ArrowRight', 'ArrowLeft', 'ArrowUp', 'ArrowDown', 'Numpad9'])
       for (let i = 0; i < 5; ++i) {
         await page.keyboard.press(key);
         await sleep(300);
       }
     const from = toPage(240, 144);
-    for (const dx of [100, -100])
-      for (let i = 0; i < 5; ++i) {
-        await page.mouse.move(from.x, from.y);
-        await page.mouse.down();
-        await page.mouse.move(from.x + dx, from.y - 100, {steps: 3});
-        await page.mouse.up();
-        await sleep(300);
-      }
+    for (let i = 0; i < 5; ++i) {
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move(from.x - 100, from.y - 100, {steps: 3});
+      await page.mouse.up();
+      await sleep(300);
+    }
     await waitForState(page, (s) => s.scene === 'lobby', 20, 'the tutorial ends in the lobby');
     // The autopilot plays from the stage lobby.
     await loadGame(page, '?seed=5&bot=1&start=lobby&mode=1');
