@@ -59,8 +59,10 @@ describe('the web page', {skip: why || false}, () => {
     if (server) await server.stop();
   });
 
-  it('loads with no console error or failed request and draws the title letterboxed', async () => {
+  it('loads with no console error or failed request, brotli-compressed, and draws the title letterboxed', async () => {
     const {page, problems} = await h.watchedPage(chromium.browser);
+    const encodings = {};
+    page.on('response', (r) => { encodings[new URL(r.url()).pathname] = r.headers()['content-encoding']; });
     // Wider than the game: bars of 125 pixels left and right.
     await page.setViewport({width: 1000, height: 500});
     await page.goto(`${server.url}/`);
@@ -72,6 +74,9 @@ describe('the web page', {skip: why || false}, () => {
     assert.strictEqual(bar.black, bar.total, 'the bars are black');
     assert.ok(game.colours > 200, `the title is drawn (${game.colours} colours)`);
     assert.strictEqual((await state(page)).scene, 'title');
+    // Chromium asks for brotli on loopback, and the server has the build's copies.
+    for (const file of ['/tumbleport-web.wasm', '/tumbleport-web.data', '/tumbleport-web.js'])
+      assert.strictEqual(encodings[file], 'br', file);
     assert.deepStrictEqual(problems, []);
     await page.close();
   });
