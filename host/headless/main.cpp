@@ -1,6 +1,5 @@
 // tumbleport-headless: runs the game without a window from a script of timed inputs and prints
 // JSON state dumps. See usage() for the command line.
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,13 +11,11 @@
 #include "balance_driver.h"
 #include "bot_run.h"
 #include "command_line.h"
-#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/startup_clock.h"
-#include "engine/store.h"
 #include "game_host.h"
+#include "play_script.h"
 #include "project_version.h"
-#include "runner.h"
 #include "save_problems.h"
 #include "script.h"
 #include "soak/soak.h"
@@ -202,25 +199,10 @@ int main(int argc, char** argv) {
         options.dataDir = freshData->path();
     }
 
-    eng::log::setEcho(false);
-    int status = 0;
     headless::SaveProblemReporter saving(kName, std::cerr);
-    {
-        headless::Runner runner;
-        if (firstFrameClock) runner.onFirstFrame(eng::printFirstFrameClock);
-        headless::GameHost game(options);
-        game.addTo(runner);
-        reportStoreProblems();
-        eng::Director::instance().scheduler().scheduleUpdate(&saving, INT_MAX,
-                                                             [&saving](float) { saving.report(); });
-        status = runner.run(script.commands, std::cout);
-        if (endClock) eng::printClock("script end");
-        eng::Director::instance().scheduler().unscheduleUpdate(&saving);
-    }
-    // Written and closed before a temporary data folder goes.
-    eng::KeyValueStore::instance().close();
-    saving.report();
-    // A run whose changes were lost did not do what it was asked.
-    if (status == 0 && saving.anyFailed()) status = 1;
-    return status;
+    headless::PlayMarks marks;
+    if (firstFrameClock) marks.firstFrame = eng::printFirstFrameClock;
+    marks.gameBuilt = reportStoreProblems;
+    if (endClock) marks.scriptEnd = [] { eng::printClock("script end"); };
+    return headless::playScript(options, script.commands, std::cout, saving, marks);
 }

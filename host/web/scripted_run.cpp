@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <climits>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -11,12 +10,11 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "engine/store.h"
 #include "game_host.h"
+#include "play_script.h"
 #include "online/BVScore.h"
 #include "online/JNIBridge.h"
 #include "online/URLDelegator.h"
-#include "runner.h"
 #include "save_problems.h"
 #include "script.h"
 #include "temporary_folder.h"
@@ -70,26 +68,17 @@ ScriptedResult runOnce(const PageOptions& page) {
     if (data.path().empty()) return failure("cannot make a temporary data folder");
     options.dataDir = data.path();
 
-    eng::log::setEcho(false);
     std::ostringstream out, problems;
     double firstFrameDone = 0;
-    int status = 0;
     // As in the runner, a run whose changes could not be saved did not do what it was asked.
     headless::SaveProblemReporter saving("tumbleport", problems);
-    {
-        headless::Runner runner;
-        runner.onFirstFrame([&firstFrameDone] { firstFrameDone = emscripten_get_now(); });
-        headless::GameHost game(options);
-        game.addTo(runner);
-        eng::Director::instance().scheduler().scheduleUpdate(&saving, INT_MAX,
-                                                             [&saving](float) { saving.report(); });
-        status = runner.run(script.commands, out);
-        // As the runner's --end-clock: the game's teardown is not part of the run's time.
+    headless::PlayMarks marks;
+    marks.firstFrame = [&firstFrameDone] { firstFrameDone = emscripten_get_now(); };
+    // As the runner's --end-clock: the game's teardown is not part of the run's time.
+    marks.scriptEnd = [&] {
         if (firstFrameDone > 0) result.runMillis.push_back(emscripten_get_now() - firstFrameDone);
-        eng::Director::instance().scheduler().unscheduleUpdate(&saving);
-    }
-    eng::KeyValueStore::instance().close();
-    saving.report();
+    };
+    int status = headless::playScript(options, script.commands, out, saving, marks);
     result.dumps = out.str();
     if (saving.anyFailed()) {
         std::string told = problems.str();
