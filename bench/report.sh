@@ -332,8 +332,9 @@ if scripts/web.sh --build >&2 && json=$(node bench/web_figures.js --runs "$web_r
     s=$(awk -v m="$first" 'BEGIN { printf "%.2f", m / 1000 }')
     row "web: page load to first frame, headless Chromium on loopback (median of $web_runs)" \
         "within 1.5 s" "$s s" "$(met "$s" "<=" 1.5)"
-    ratio=$(awk -v w="$web" -v n="$native" 'BEGIN { printf "%.1f", (n > 0 ? w / n : 99) }')
-    row "web: gameplay frame at stage round 128, update + draw, page (compiled optimised up front) / runner (best of $web_runs)" \
+    ratio=$(awk -v w="$web" -v n="$native" 'BEGIN { printf "%.2f", (n > 0 ? w / n : 99) }')
+    frame_runs=$((web_runs > 3 ? web_runs : 3))  # web_figures.js times at least three of each
+    row "web: gameplay frame at stage round 128, update + draw, page (after a warm-up, default flags) / runner (best of $frame_runs)" \
         "at most 2x" "${ratio}x ($(printf '%.1f' "$web") us / $(printf '%.1f' "$native") us)" \
         "$(met "$ratio" "<=" 2)"
 else

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    emscripten tcl fonttools nodejs python3
+    emscripten tcl fonttools brotli nodejs python3
     libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev libfreetype-dev libpng-dev zlib1g-dev libutfcpp-dev libexpat1-dev
     fonts-dejavu-core fonts-droid-fallback fonts-nanum

@@ -39,10 +39,6 @@ if [ ! -f build-web/cmake/CMakeCache.txt ]; then
 fi
 PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig cmake --build build-web/cmake --parallel "$(nproc)" \
     --target web_site >&2
-# Compressed copies beside the big files, for browsers that accept them.
-for f in build-web/site/*.js build-web/site/*.wasm build-web/site/*.data build-web/site/*.html; do
-    [ "$f" -nt "$f.gz" ] && gzip -9 -k -f -n "$f"
-done
 echo "web.sh: the site is in build-web/site" >&2
 [ $build_only = 1 ] && exit 0
 

@@ -154,8 +154,8 @@ void Routes::startCommunication(const HttpRequest& req, Answer answer) {
     auto a = arrival(req, res);
     if (!a) return answer(std::move(res));
     storage_.arriveAsync(a->member, a->station, a->round,
-                         [this, station = a->station, answer = std::move(answer)](
-                             Stored<std::optional<StationPlace>> place) {
+                         [this, station = a->station,
+                          answer = std::move(answer)](Stored<std::optional<StationPlace>> place) {
                              HttpResponse res;
                              answerArrival(station, place, res);
                              answer(std::move(res));

@@ -470,7 +470,8 @@ int main(int argc, char** argv) {
         *target = std::atoi(argv[++i]);
     }
     if (!s.sqlite && !s.postgres) {
-        std::fprintf(stderr, "bench_server: --sqlite-only and --postgres-only exclude each other\n");
+        std::fprintf(stderr,
+                     "bench_server: --sqlite-only and --postgres-only exclude each other\n");
         return 2;
     }
     char pattern[] = "/tmp/tp-bench-XXXXXX";

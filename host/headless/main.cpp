@@ -1,6 +1,5 @@
 // tumbleport-headless: runs the game without a window from a script of timed inputs and prints
 // JSON state dumps. See usage() for the command line.
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,13 +11,11 @@
 #include "balance_driver.h"
 #include "bot_run.h"
 #include "command_line.h"
-#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/startup_clock.h"
-#include "engine/store.h"
 #include "game_host.h"
+#include "play_script.h"
 #include "project_version.h"
-#include "runner.h"
 #include "save_problems.h"
 #include "script.h"
 #include "soak/soak.h"
@@ -32,7 +29,7 @@ constexpr const char* kName = "tumbleport-headless";
 constexpr const char* kSynopsis =
     "usage: tumbleport-headless [--seed N] [--data DIR] [--lang CODE]\n"
     "         [--start SCENE] [--mode 1|2] [--round N] [--server URL]\n"
-    "         [--first-frame-clock] SCRIPT\n"
+    "         [--first-frame-clock] [--end-clock] SCRIPT\n"
     "       tumbleport-headless --bot [--rounds K] [--seed N] [--data DIR] [--lang CODE]\n"
     "         [--start SCENE] [--mode 1|2] [--round N] [--server URL]\n"
     "       tumbleport-headless --soak FRAMES [--seed N] [--data DIR]\n";
@@ -54,6 +51,8 @@ void printHelp() {
                  "                   answer commands do)\n"
                  "  --first-frame-clock  at the end of the first frame, print the monotonic\n"
                  "                   clock on standard error: \"first frame: clock=SECONDS\"\n"
+                 "  --end-clock      once the script's last command has run, print the clock\n"
+                 "                   likewise: \"script end: clock=SECONDS\"\n"
                  "  --bot            the autopilot plays instead of a script (no SCRIPT): from\n"
                  "                   --start (default lobby), one JSON line per round that ends;\n"
                  "                   without --data in a fresh temporary folder, without --server\n"
@@ -100,7 +99,7 @@ int main(int argc, char** argv) {
     if (headless::soak::soakRequested(argc, argv)) return headless::soak::soakMain(argc, argv);
     if (balance::wantsBalance(argc, argv)) return balance::runBalance(argc, argv);
     headless::GameOptions options;
-    bool firstFrameClock = false;
+    bool firstFrameClock = false, endClock = false;
     bool bot = false;
     long rounds = 20;
     std::vector<std::string> scripts;
@@ -108,6 +107,7 @@ int main(int argc, char** argv) {
     cmdline::CommandLine line;
     line.request("--version", version);
     line.flag("--first-frame-clock", firstFrameClock);
+    line.flag("--end-clock", endClock);
     line.flag("--bot", bot);
     line.arguments(scripts);
     line.option("--seed", [&](const std::string& v) {
@@ -199,24 +199,10 @@ int main(int argc, char** argv) {
         options.dataDir = freshData->path();
     }
 
-    eng::log::setEcho(false);
-    int status = 0;
     headless::SaveProblemReporter saving(kName, std::cerr);
-    {
-        headless::Runner runner;
-        if (firstFrameClock) runner.onFirstFrame(eng::printFirstFrameClock);
-        headless::GameHost game(options);
-        game.addTo(runner);
-        reportStoreProblems();
-        eng::Director::instance().scheduler().scheduleUpdate(&saving, INT_MAX,
-                                                             [&saving](float) { saving.report(); });
-        status = runner.run(script.commands, std::cout);
-        eng::Director::instance().scheduler().unscheduleUpdate(&saving);
-    }
-    // Written and closed before a temporary data folder goes.
-    eng::KeyValueStore::instance().close();
-    saving.report();
-    // A run whose changes were lost did not do what it was asked.
-    if (status == 0 && saving.anyFailed()) status = 1;
-    return status;
+    headless::PlayMarks marks;
+    if (firstFrameClock) marks.firstFrame = eng::printFirstFrameClock;
+    marks.gameBuilt = reportStoreProblems;
+    if (endClock) marks.scriptEnd = [] { eng::printClock("script end"); };
+    return headless::playScript(options, script.commands, std::cout, saving, marks);
 }

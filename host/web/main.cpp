@@ -59,7 +59,10 @@ int main(int argc, char** argv) {
     if (!parsed.options.scriptFile.empty()) {
         web::ScriptedResult result = web::runScript(parsed.options);
         tp_js_page_event("dumps", result.dumps.c_str());
-        tp_js_page_event("run-time", std::to_string(result.millisAfterFirstFrame).c_str());
+        std::string times;
+        for (double millis : result.runMillis)
+            times += (times.empty() ? "" : ",") + std::to_string(millis);
+        tp_js_page_event("run-times", times.c_str());
         tp_js_page_event(result.error.empty() ? "done" : "error", result.error.c_str());
         return result.error.empty() ? 0 : 1;
     }

@@ -15,7 +15,7 @@
   };
 
   var args = [];
-  ['seed', 'start', 'mode', 'round', 'bot', 'mute'].forEach(function(name) {
+  ['seed', 'start', 'mode', 'round', 'repeat', 'bot', 'mute'].forEach(function(name) {
     if (query.has(name)) args.push('--' + name, query.get(name));
   });
   // The score server: the page's own origin, unless server= names another ("origin" is the
@@ -30,8 +30,10 @@
     'first-frame': function() { window.tumbleportFirstFrame = performance.now(); },
     dumps: function(text) { document.getElementById('tumbleport-dumps').textContent = text; },
     done: function() { document.title = 'tumbleport: done'; },
-    // A scripted run's time after its first frame, for the figures.
-    'run-time': function(millis) { window.tumbleportRunMillis = Number(millis); },
+    // Each scripted run's time after its first frame (milliseconds), for the figures.
+    'run-times': function(list) {
+      window.tumbleportRunTimes = list ? list.split(',').map(Number) : [];
+    },
     error: fail,
     closed: function() {
       document.getElementById('canvas').hidden = true;

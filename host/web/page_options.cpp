@@ -8,6 +8,8 @@
 namespace web {
 namespace {
 
+constexpr long kMaxRepeat = 1000;
+
 bool parseLong(const std::string& s, long& out) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size();
@@ -49,6 +51,10 @@ ParsedPageOptions parsePageOptions(const std::vector<std::string>& args) {
             o.scriptFile = value;
         } else if (name == "--script") {
             o.scriptName = value;
+        } else if (name == "--repeat") {
+            if (!parseLong(value, n) || n < 1 || n > kMaxRepeat)
+                return fail("repeat needs a number from 1 to " + std::to_string(kMaxRepeat));
+            o.repeat = int(n);
         } else if (name == "--bot") {
             o.bot = value == "1";
         } else if (name == "--mute") {
@@ -57,6 +63,7 @@ ParsedPageOptions parsePageOptions(const std::vector<std::string>& args) {
             return fail("unknown parameter " + name);
         }
     }
+    if (o.repeat > 1 && o.scriptFile.empty()) return fail("repeat needs a script");
     return parsed;
 }
 

@@ -7,7 +7,8 @@
 namespace web {
 
 // What the page asks for, from its address (index.html?seed=N&start=SCENE&mode=M&round=R
-// &script=PATH&server=URL&bot=1&mute=1), handed to the program as "--name value" arguments.
+// &script=PATH&repeat=N&server=URL&bot=1&mute=1), handed to the program as "--name value"
+// arguments.
 struct PageOptions {
     std::optional<long> seed;
     std::string startScene;
@@ -15,6 +16,7 @@ struct PageOptions {
     std::string serverUrl;   // the score server; empty in a scripted run without server=
     std::string scriptFile;  // the fetched script in the page's file system: a scripted run
     std::string scriptName;  // the script's address, for messages
+    int repeat = 1;          // times the script is run, each a fresh game; the last one reports
     bool bot = false;
     bool mute = false;
 };

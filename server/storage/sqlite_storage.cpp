@@ -210,7 +210,7 @@ class SqliteStorage final : public Storage {
     // A write waiting for the writer thread.
     struct Job {
         std::function<StoreStatus(Statements&)> body;
-        std::function<void(StoreStatus)> done;  // once committed, or undone
+        std::function<void(StoreStatus)> done;           // once committed, or undone
         std::chrono::steady_clock::time_point deadline;  // of the wait for the write lock
     };
 
@@ -515,8 +515,8 @@ void SqliteStorage::commitBatch(std::vector<Job>& all) {
             continue;
         }
         batch.push_back(&job);
-        wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  job.deadline - now));
+        wait = std::min(wait,
+                        std::chrono::duration_cast<std::chrono::milliseconds>(job.deadline - now));
     }
     if (batch.empty()) return;
     sqlite3_busy_timeout(s.db, int(std::max<int64_t>(1, wait.count())));

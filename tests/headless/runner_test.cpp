@@ -175,6 +175,25 @@ TEST(RunnerTest, TheFirstFrameClockIsPrintedOnceAtTheFirstFrame) {
     EXPECT_EQ(none.err.find(mark), std::string::npos) << none.err;
 }
 
+// The script's end is read after its last command, so the two marks bound the script's frames.
+TEST(RunnerTest, TheEndClockFollowsTheScriptsLastCommand) {
+    auto clockAfter = [](const std::string& err, const std::string& mark) {
+        size_t at = err.find(mark);
+        EXPECT_NE(at, std::string::npos) << err;
+        EXPECT_EQ(err.find(mark, at + 1), std::string::npos) << "once: " << err;
+        return at == std::string::npos ? 0.0 : std::stod(err.substr(at + mark.size()));
+    };
+    std::string script = writeScript("end.script", "frames 30\ndump\n");
+    Result r = runHeadless("--first-frame-clock --end-clock --data " + dataDir("end-clock") + " " +
+                           script);
+    EXPECT_EQ(WEXITSTATUS(r.status), 0);
+    EXPECT_EQ(r.out.rfind("{\"frame\":30,", 0), 0u) << "the dump alone on standard output";
+    double first = clockAfter(r.err, "first frame: clock="),
+           end = clockAfter(r.err, "script end: clock=");
+    EXPECT_GT(end, first);
+    EXPECT_LT(r.err.find("first frame:"), r.err.find("script end:"));
+}
+
 TEST(RunnerTest, NumbersOutOfRangeStopTheRunBeforeAnythingRuns) {
     for (const char* line : {"down 1 1e39 5", "swipe 240 100 0 1e-50", "set x double 1e-400"}) {
         Result r = runHeadless("--data " + dataDir("range") + " " +

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <thread>
 
 #include "raw_connection.h"
 #include "server_fixture.h"
@@ -69,8 +70,8 @@ TEST_F(Paths, TheGamesPathsMayBeReadFromAnyOrigin) {
     } cases[] = {
         {"/android_join.php" + joinQuery(), true},
         {"/android_communication.php?cmd=" +
-             tpserver::encodeCommand(
-                 "score=0&state=1&memberID=" + member + "&stage=1&update=NO", kKey),
+             tpserver::encodeCommand("score=0&state=1&memberID=" + member + "&stage=1&update=NO",
+                                     kKey),
          true},
         {"/android_communication.php?cmd=garbage", true},  // its 400 too
         {"/android_rankView.php?cmd=" +
@@ -112,7 +113,8 @@ TEST_F(Paths, HealthAndMetricsTellTheOperator) {
     RawConnection open(server_->port());  // one more connection, idle
     auto metrics = get("/metrics");
     ASSERT_TRUE(metrics);
-    EXPECT_EQ(metrics->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
+    EXPECT_EQ(metrics->get_header_value("Content-Type"),
+              "text/plain; version=0.0.4; charset=utf-8");
     for (const char* line : {
              "tumbleport_requests_total{path=\"/android_join.php\",status=\"200\"} 1\n",
              "tumbleport_requests_total{path=\"/android_join.php\",status=\"400\"} 1\n",
@@ -122,9 +124,19 @@ TEST_F(Paths, HealthAndMetricsTellTheOperator) {
              "tumbleport_request_duration_seconds_count 3\n",
              "tumbleport_storage_errors_total 0\n",
              "tumbleport_log_lines_dropped_total 0\n",
-             "tumbleport_open_connections 2\n",
          })
         EXPECT_NE(metrics->body.find(line), std::string::npos) << line << metrics->body;
+    // Open now: the idle one and the one asking. The server counts a connection once one of its
+    // threads has taken it in, and stops counting one once it has seen it closed, neither at the
+    // moment the client acts, so the gauge is read until it settles.
+    bool settled = false;
+    for (auto end = std::chrono::steady_clock::now() + 2s;
+         !settled && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(10ms)) {
+        metrics = get("/metrics");
+        settled =
+            metrics && metrics->body.find("tumbleport_open_connections 2\n") != std::string::npos;
+    }
+    EXPECT_TRUE(settled) << (metrics ? metrics->body : "no answer");
 
     // The storage stops answering: unhealthy, and the fault is counted.
     sqlite3* db = nullptr;
@@ -166,8 +178,8 @@ class LockedFile : public ServerFixture {
     }
     std::string report(const std::string& member) {
         return "/android_communication.php?cmd=" +
-               tpserver::encodeCommand(
-                   "score=0&state=1&memberID=" + member + "&stage=2&update=NO", kKey);
+               tpserver::encodeCommand("score=0&state=1&memberID=" + member + "&stage=2&update=NO",
+                                       kKey);
     }
     sqlite3* other_ = nullptr;
 };
@@ -285,8 +297,7 @@ TEST_F(WebSite, ServesItsFilesWithTypesEncodingsAndValidators) {
     EXPECT_EQ(plain->status, 200) << "the brotli file's tag matched the plain file";
 
     // The game's paths stay what they were on the same origin.
-    EXPECT_EQ(answer("/android_communication.php",
-                     "score=0&state=1&memberID=5&stage=1&update=NO"),
+    EXPECT_EQ(answer("/android_communication.php", "score=0&state=1&memberID=5&stage=1&update=NO"),
               "myRank=0&allUser=0&readyUser=0");
 }
 

@@ -100,8 +100,9 @@ TEST_F(SqliteWriter, ACallThatFailsInABatchUndoesItselfOnly) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
     // The failing member's report fails at its last write, after its arrival is counted.
-    std::string trigger = "CREATE TRIGGER refuse BEFORE UPDATE OF station ON members WHEN NEW.id = " +
-                          std::to_string(failing) + " BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    std::string trigger =
+        "CREATE TRIGGER refuse BEFORE UPDATE OF station ON members WHEN NEW.id = " +
+        std::to_string(failing) + " BEGIN SELECT RAISE(ABORT, 'refused'); END";
     ASSERT_EQ(sqlite3_exec(other, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     // While the file is locked, the writer holds one call and the three reports queue behind it:
     // they are committed as one batch.
@@ -109,13 +110,13 @@ TEST_F(SqliteWriter, ACallThatFailsInABatchUndoesItselfOnly) {
     Answers answers;
     storage_->arriveAsync(first, 9, 1, answers.taker());
     std::this_thread::sleep_for(200ms);
-    for (int64_t member : {first, failing, last}) storage_->arriveAsync(member, 7, 1, answers.taker());
+    for (int64_t member : {first, failing, last})
+        storage_->arriveAsync(member, 7, 1, answers.taker());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     ASSERT_TRUE(answers.waitFor(4));
-    EXPECT_EQ(answers.statuses,
-              (std::vector<StoreStatus>{StoreStatus::ok, StoreStatus::ok, StoreStatus::failed,
-                                        StoreStatus::ok}));
+    EXPECT_EQ(answers.statuses, (std::vector<StoreStatus>{StoreStatus::ok, StoreStatus::ok,
+                                                          StoreStatus::failed, StoreStatus::ok}));
     auto counts = storage_->stationCounts(7);
     ASSERT_TRUE(counts.ok());
     EXPECT_EQ(counts.value.allUser, 2);  // the failed report's count was undone

@@ -1,10 +1,12 @@
-// What the web tests share: the site served on a free loopback port by the score server, and
-// headless Chromium (the system's) with a throw-away profile, loopback only.
+// What the web tests share: the site served on a free loopback port by the score server,
+// headless Chromium (the system's) with a throw-away profile, loopback only, and a look at the
+// running game (its state dump, the pixels of a screenshot).
 'use strict';
 const fs = require('fs');
 const net = require('net');
 const os = require('os');
 const path = require('path');
+const assert = require('node:assert');
 const {spawn} = require('child_process');
 const puppeteer = require('puppeteer-core');
 
@@ -111,4 +113,51 @@ async function watchedPage(browser) {
   return {page, problems};
 }
 
-module.exports = {root, headlessBin, scriptsDir, missing, startServer, launchBrowser, watchedPage};
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The page's canvas is 960 x 640 CSS pixels: two to a design unit, no letterbox.
+const toPage = (x, y) => ({x: x * 2, y: (320 - y) * 2});
+
+// The running game's state dump.
+const state = (page) => page.evaluate(() => window.tumbleportState());
+
+async function waitForState(page, test, seconds, what) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const s = await state(page);
+    if (test(s)) return s;
+    if (Date.now() > deadline) assert.fail(`${what}; the state was ${JSON.stringify(s).slice(0, 2000)}`);
+    await sleep(250);
+  }
+}
+
+// How many of the picture's pixels in the rectangle are black, and how many colours it has.
+async function pixels(browser, png, rect) {
+  const page = await browser.newPage();
+  try {
+    await page.setContent('<canvas id="c"></canvas>');
+    return await page.evaluate(async (data, r) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + data;
+      await img.decode();
+      const canvas = document.getElementById('c');
+      canvas.width = img.width;
+      canvas.height = img.height;
+      const g = canvas.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const d = g.getImageData(r.x, r.y, r.w, r.h).data;
+      const colours = new Set();
+      let black = 0;
+      for (let i = 0; i < d.length; i += 4) {
+        if (d[i] + d[i + 1] + d[i + 2] === 0) ++black;
+        colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+      }
+      return {black, total: d.length / 4, colours: colours.size};
+    }, png.toString('base64'), rect);
+  } finally {
+    await page.close();
+  }
+}
+
+module.exports = {root, headlessBin, scriptsDir, missing, startServer, launchBrowser, watchedPage,
+                  sleep, toPage, state, waitForState, pixels};

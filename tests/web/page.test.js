@@ -9,12 +9,9 @@ const os = require('os');
 const path = require('path');
 const {spawnSync} = require('child_process');
 const h = require('./harness');
+const {sleep, toPage, state, waitForState, pixels} = h;
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const why = h.missing();
-
-// The page's canvas is 960 x 640 CSS pixels: two to a design unit, no letterbox.
-const toPage = (x, y) => ({x: x * 2, y: (320 - y) * 2});
 
 async function openGame(browser, query) {
   const watched = await h.watchedPage(browser);
@@ -50,46 +47,6 @@ async function enterNickname(page, name) {
   await tap(425, 255);  // close the options
 }
 
-const state = (page) => page.evaluate(() => window.tumbleportState());
-
-async function waitForState(page, test, seconds, what) {
-  const deadline = Date.now() + seconds * 1000;
-  for (;;) {
-    const s = await state(page);
-    if (test(s)) return s;
-    if (Date.now() > deadline) assert.fail(`${what}; the state was ${JSON.stringify(s).slice(0, 2000)}`);
-    await sleep(250);
-  }
-}
-
-// How many of the picture's pixels in the rectangle are black, and how many colours it has.
-async function pixels(browser, png, rect) {
-  const page = await browser.newPage();
-  try {
-    await page.setContent('<canvas id="c"></canvas>');
-    return await page.evaluate(async (data, r) => {
-      const img = new Image();
-      img.src = 'data:image/png;base64,' + data;
-      await img.decode();
-      const canvas = document.getElementById('c');
-      canvas.width = img.width;
-      canvas.height = img.height;
-      const g = canvas.getContext('2d');
-      g.drawImage(img, 0, 0);
-      const d = g.getImageData(r.x, r.y, r.w, r.h).data;
-      const colours = new Set();
-      let black = 0;
-      for (let i = 0; i < d.length; i += 4) {
-        if (d[i] + d[i + 1] + d[i + 2] === 0) ++black;
-        colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-      }
-      return {black, total: d.length / 4, colours: colours.size};
-    }, png.toString('base64'), rect);
-  } finally {
-    await page.close();
-  }
-}
-
 let server, chromium;
 
 describe('the web page', {skip: why || false}, () => {
@@ -102,8 +59,10 @@ describe('the web page', {skip: why || false}, () => {
     if (server) await server.stop();
   });
 
-  it('loads with no console error or failed request and draws the title letterboxed', async () => {
+  it('loads with no console error or failed request, brotli-compressed, and draws the title letterboxed', async () => {
     const {page, problems} = await h.watchedPage(chromium.browser);
+    const encodings = {};
+    page.on('response', (r) => { encodings[new URL(r.url()).pathname] = r.headers()['content-encoding']; });
     // Wider than the game: bars of 125 pixels left and right.
     await page.setViewport({width: 1000, height: 500});
     await page.goto(`${server.url}/`);
@@ -115,24 +74,32 @@ describe('the web page', {skip: why || false}, () => {
     assert.strictEqual(bar.black, bar.total, 'the bars are black');
     assert.ok(game.colours > 200, `the title is drawn (${game.colours} colours)`);
     assert.strictEqual((await state(page)).scene, 'title');
+    // Chromium asks for brotli on loopback, and the server has the build's copies.
+    for (const file of ['/tumbleport-web.wasm', '/tumbleport-web.data', '/tumbleport-web.js'])
+      assert.strictEqual(encodings[file], 'br', file);
     assert.deepStrictEqual(problems, []);
     await page.close();
   });
 
-  for (const name of ['walk', 'stage', 'unlimited']) {
-    it(`runs ${name}.script as the runner does, dump for dump`, async () => {
+  // A repeated run is a fresh game each time: its last run shows what a single one does.
+  const runs = [['walk', 1], ['stage', 1], ['unlimited', 1], ['stage', 3], ['unlimited', 2]];
+  for (const [name, repeat] of runs) {
+    it(`runs ${name}.script (repeat=${repeat}) as the runner does, dump for dump`, async () => {
       const data = fs.mkdtempSync(path.join(os.tmpdir(), 'tumbleport-runner-'));
       const runner = spawnSync(h.headlessBin, ['--data', data, path.join(h.scriptsDir, `${name}.script`)],
                                {encoding: 'utf8', env: {...process.env, LANG: 'en_US.UTF-8'}});
       fs.rmSync(data, {recursive: true, force: true});
       assert.strictEqual(runner.status, 0, runner.stderr);
       const {page, problems} = await h.watchedPage(chromium.browser);
-      await page.goto(`${server.url}/index.html?script=${name}.script`);
+      await page.goto(`${server.url}/index.html?script=${name}.script&repeat=${repeat}`);
       await page.waitForFunction(() => document.title.startsWith('tumbleport: '), {timeout: 60000});
       assert.strictEqual(await page.title(), 'tumbleport: done');
       const dumps = await page.$eval('#tumbleport-dumps', (e) => e.textContent);
       assert.ok(runner.stdout.split('\n').length > 3, 'the script dumps');
       assert.strictEqual(dumps, runner.stdout);
+      const times = await page.evaluate(() => window.tumbleportRunTimes);
+      assert.strictEqual(times.length, repeat);
+      assert.ok(times.every((t) => t > 0), `each run is timed: ${times}`);
       assert.deepStrictEqual(problems, []);
       await page.close();
     });
@@ -144,6 +111,8 @@ describe('the web page', {skip: why || false}, () => {
       ['?script=bad.script', /^tumbleport: error: bad\.script: line 2: .*fly/],
       ['?script=nowhere.script', /^tumbleport: error: cannot fetch nowhere\.script \(404\)/],
       ['?script=walk.script&mode=3', /^tumbleport: error: mode needs 1 or 2/],
+      ['?script=walk.script&repeat=0', /^tumbleport: error: repeat needs a number from 1 to 1000/],
+      ['?repeat=2', /^tumbleport: error: repeat needs a script/],
       ['?start=garage', /^tumbleport: error: start: unknown scene 'garage'/],
     ];
     for (const [query, expected] of cases) {
@@ -202,24 +171,23 @@ describe('the web page', {skip: why || false}, () => {
     await loadGame(page, '?seed=5');
     await enterNickname(page, 'Bea');
     // The title's front button signs up and opens a new player's tutorial, played with the
-    // arrow keys and, for the diagonals, mouse drags: five moves each way.
+    // arrow keys, keypad 9 for up and right, and mouse drags for up and left: five moves each.
     await page.mouse.click(toPage(212, 50).x, toPage(212, 50).y);
     await waitForState(page, (s) => s.scene === 'tutorial', 15, 'the tutorial opens');
     await sleep(1500);
-    for (const key of ['ArrowRight', 'ArrowLeft', 'ArrowUp', 'ArrowDown'])
+    for (const key of ['ArrowRight', 'ArrowLeft', 'ArrowUp', 'ArrowDown', 'Numpad9'])
       for (let i = 0; i < 5; ++i) {
         await page.keyboard.press(key);
         await sleep(300);
       }
     const from = toPage(240, 144);
-    for (const dx of [100, -100])
-      for (let i = 0; i < 5; ++i) {
-        await page.mouse.move(from.x, from.y);
-        await page.mouse.down();
-        await page.mouse.move(from.x + dx, from.y - 100, {steps: 3});
-        await page.mouse.up();
-        await sleep(300);
-      }
+    for (let i = 0; i < 5; ++i) {
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move(from.x - 100, from.y - 100, {steps: 3});
+      await page.mouse.up();
+      await sleep(300);
+    }
     await waitForState(page, (s) => s.scene === 'lobby', 20, 'the tutorial ends in the lobby');
     // The autopilot plays from the stage lobby.
     await loadGame(page, '?seed=5&bot=1&start=lobby&mode=1');

@@ -121,6 +121,7 @@ class Animate : public TimedAction {
   private:
     Ptr<Animation> animation_;
     Ptr<SpriteFrame> original_;
+    Sprite* sprite_ = nullptr;  // the target, when it is a sprite (found once, at the start)
     int shown_ = -1;
 };
 

@@ -145,10 +145,12 @@ class Node : public Ref {
     // --- drawing
     // Draws this subtree: children with z < 0, the node itself, then the rest. A child without
     // children of its own is drawn inside its parent's loop, without a call of its visit, unless
-    // its class has a visit of its own (see hasOwnVisit).
+    // its class has a visit of its own (see hasOwnVisit); a child with children and the usual
+    // visit gets a direct call of it.
     virtual void visit(RenderContext& ctx);
-    // Draws the node's own content with the given world transform.
-    virtual void draw(RenderContext& ctx) { (void)ctx; }
+    // Draws the node's own content with the given world transform. This one draws nothing and
+    // notes so: the node is not asked again (so an override never calls it).
+    virtual void draw(RenderContext& ctx);
     // Whether the node's class overrides visit: its parent then always calls it.
     bool hasOwnVisit() const { return ownVisit_; }
 
@@ -172,6 +174,7 @@ class Node : public Ref {
     bool ownVisit_ = false;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
+    bool drawsNothing_ = false;  // its class has no draw of its own (learnt at its first draw)
     uint8_t opacity_ = 255;
     Color3 color_ = kWhite;
     mutable Affine transform_;

@@ -40,8 +40,9 @@ class FrameBuffer {
     void begin(Size designSize);
     Size designSize() const { return designSize_; }
 
-    // Appends a quad after the others.
-    void add(const QuadCommand& quad) {
+    // Appends a quad after the others. Always inlined, as NodeScope's constructor is: the
+    // compilers left both as calls in the draw walk, which cost most in WebAssembly.
+    [[gnu::always_inline]] void add(const QuadCommand& quad) {
         if (quads_.empty() || quads_.back().texture != quad.texture)
             textureRuns_.push_back(quads_.size());
         quads_.push_back(quad);
@@ -224,7 +225,7 @@ inline void RenderContext::drawRect(const Texture* texture, const Rect& source, 
 // subtree in its own way enters its parts with it.
 class NodeScope {
   public:
-    NodeScope(RenderContext& ctx, const Node& node);
+    [[gnu::always_inline]] inline NodeScope(RenderContext& ctx, const Node& node);
     ~NodeScope() { ctx_.state_ = saved_; }
     NodeScope(const NodeScope&) = delete;
     NodeScope& operator=(const NodeScope&) = delete;

@@ -100,22 +100,20 @@ Animate::Animate(Animation* animation)
 void Animate::startWithTarget(Node* target) {
     TimedAction::startWithTarget(target);
     shown_ = -1;
-    auto* sprite = dynamic_cast<Sprite*>(target);
-    original_ = (sprite && animation_ && animation_->restoresOriginalFrame())
-                    ? sprite->displayFrame()
+    sprite_ = dynamic_cast<Sprite*>(target);
+    original_ = (sprite_ && animation_ && animation_->restoresOriginalFrame())
+                    ? sprite_->displayFrame()
                     : nullptr;
 }
 
 void Animate::stop() {
-    if (original_)
-        if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setDisplayFrame(original_);
+    if (original_ && sprite_) sprite_->setDisplayFrame(original_);
     original_ = nullptr;
     TimedAction::stop();
 }
 
 void Animate::update(float t) {
-    auto* sprite = dynamic_cast<Sprite*>(target_);
-    if (!sprite || !animation_ || animation_->frames().empty()) return;
+    if (!sprite_ || !animation_ || animation_->frames().empty()) return;
     const auto& frames = animation_->frames();
     int count = int(frames.size());
     // Frame i shows from i * delay on; the last one stays at the end.
@@ -126,7 +124,7 @@ void Animate::update(float t) {
     index = std::clamp(index, 0, count - 1);
     if (index != shown_) {
         shown_ = index;
-        sprite->setDisplayFrame(frames[size_t(index)]);
+        sprite_->setDisplayFrame(frames[size_t(index)]);
     }
 }
 

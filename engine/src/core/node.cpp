@@ -297,14 +297,23 @@ size_t Node::runningActionCount() const {
 
 // --- drawing
 
+void Node::draw(RenderContext& ctx) {
+    (void)ctx;
+    drawsNothing_ = true;
+}
+
 // Most children are leaves with the usual visit (sprites, labels): those are drawn here, without
-// the virtual call of their visit.
+// the virtual call of their visit. The others mostly have the usual visit too, called directly.
 inline void Node::visitChild(Node& child, RenderContext& ctx) {
-    if (child.ownVisit_ || !child.children_.empty()) {
+    if (child.ownVisit_) {
         child.visit(ctx);
         return;
     }
-    if (!child.visible_) return;
+    if (!child.children_.empty()) {
+        child.Node::visit(ctx);
+        return;
+    }
+    if (!child.visible_ || child.drawsNothing_) return;
     NodeScope scope(ctx, child);
     child.draw(ctx);
 }
@@ -314,7 +323,7 @@ void Node::visit(RenderContext& ctx) {
     NodeScope scope(ctx, *this);
     size_t i = 0;
     for (; i < children_.size() && children_[i]->z_ < 0; ++i) visitChild(*children_[i], ctx);
-    draw(ctx);
+    if (!drawsNothing_) draw(ctx);
     for (; i < children_.size(); ++i) visitChild(*children_[i], ctx);
 }
 

@@ -21,7 +21,9 @@ std::optional<eng::Vec2> swipeDirection(SDL_Scancode key);
 // playing follow it in order.
 class KeySwipePlayer {
   public:
-    static constexpr float kLength = 40;
+    // Longer than the game's shortest swipes (30 in a round, 40 in the tutorial): a swipe of
+    // exactly 40 fell short of the tutorial's by a rounding error on the diagonals.
+    static constexpr float kLength = 48;
     // The shuttle's screen point, inside every band where the game judges swipes.
     static constexpr eng::Vec2 kStart{240, 144};
     // Distinct from the mouse (0) and from fingers (1 and up).

@@ -40,6 +40,29 @@ TEST_F(NodeTest, DrawOrderIsZThenArrivalAndParentBetweenNegativeAndPositiveChild
               (std::vector<std::string>{"e-1", "parent", "c0", "b0", "d5", "top"}));
 }
 
+// A node whose class draws nothing is not asked again once it has said so, but what it gets to
+// hold later is drawn; a class with a draw of its own is asked every frame, even after a frame
+// on which it drew nothing.
+TEST_F(NodeTest, NodesThatDrawNothingStillShowWhatTheyHoldAndDrawingClassesAreAskedEachFrame) {
+    struct Blinker : Node {
+        bool on = false;
+        void draw(RenderContext& ctx) override {
+            if (on) ctx.drawRect(nullptr, {}, {0, 0, 4, 4});
+        }
+    };
+    auto holder = Node::create();
+    auto blinker = make<Blinker>();
+    scene()->addChild(holder);
+    scene()->addChild(blinker);
+    step(2);
+    EXPECT_TRUE(displayList().empty());
+
+    holder->addChild(namedSprite("held"));
+    blinker->on = true;
+    step(2);
+    EXPECT_EQ(drawnNames(displayList()), (std::vector<std::string>{"held", ""}));
+}
+
 TEST_F(NodeTest, BoundingBoxesOfScaledRotatedAnchoredNodes) {
     struct Case {
         const char* what;

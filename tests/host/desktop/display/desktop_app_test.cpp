@@ -10,6 +10,7 @@
 #include "engine/language.h"
 #include "engine/layer.h"
 #include "engine/store.h"
+#include "key_swipe.h"
 #include "lifecycle.h"
 #include "support/sdl_input.h"
 #include "support/xvfb_test.h"
@@ -153,19 +154,19 @@ TEST_F(DesktopAppTest, StartingAppliesTheSeedTheDataFolderAndTheLanguage) {
     EXPECT_EQ(deviceLanguage(), "ko");
 }
 
-TEST_F(DesktopAppTest, KeysPlaySwipesOfFortyUnitsInTheirDirection) {
+TEST_F(DesktopAppTest, KeysPlaySwipesOfTheKeySwipeLengthInTheirDirection) {
     start(960, 640);
     ASSERT_FALSE(HasFatalFailure());
-    const float d = 40 * float(M_SQRT1_2);
+    const float l = hostcommon::KeySwipePlayer::kLength, d = l * float(M_SQRT1_2);
     const struct {
         SDL_Scancode key;
         Vec2 delta;
     } cases[] = {
-        {SDL_SCANCODE_UP, {0, 40}},    {SDL_SCANCODE_W, {0, 40}},   {SDL_SCANCODE_KP_8, {0, 40}},
-        {SDL_SCANCODE_DOWN, {0, -40}}, {SDL_SCANCODE_S, {0, -40}},  {SDL_SCANCODE_KP_2, {0, -40}},
-        {SDL_SCANCODE_LEFT, {-40, 0}}, {SDL_SCANCODE_A, {-40, 0}},  {SDL_SCANCODE_KP_4, {-40, 0}},
-        {SDL_SCANCODE_RIGHT, {40, 0}}, {SDL_SCANCODE_D, {40, 0}},   {SDL_SCANCODE_KP_6, {40, 0}},
-        {SDL_SCANCODE_KP_7, {-d, d}},  {SDL_SCANCODE_KP_9, {d, d}}, {SDL_SCANCODE_KP_1, {-d, -d}},
+        {SDL_SCANCODE_UP, {0, l}},    {SDL_SCANCODE_W, {0, l}},    {SDL_SCANCODE_KP_8, {0, l}},
+        {SDL_SCANCODE_DOWN, {0, -l}}, {SDL_SCANCODE_S, {0, -l}},   {SDL_SCANCODE_KP_2, {0, -l}},
+        {SDL_SCANCODE_LEFT, {-l, 0}}, {SDL_SCANCODE_A, {-l, 0}},   {SDL_SCANCODE_KP_4, {-l, 0}},
+        {SDL_SCANCODE_RIGHT, {l, 0}}, {SDL_SCANCODE_D, {l, 0}},    {SDL_SCANCODE_KP_6, {l, 0}},
+        {SDL_SCANCODE_KP_7, {-d, d}}, {SDL_SCANCODE_KP_9, {d, d}}, {SDL_SCANCODE_KP_1, {-d, -d}},
         {SDL_SCANCODE_KP_3, {d, -d}},
     };
     const Vec2 start{240, 144};
@@ -190,9 +191,10 @@ TEST_F(DesktopAppTest, SwipesAskedForTogetherPlayOneAfterAnother) {
     key(SDL_SCANCODE_UP);
     frames(7);
     ASSERT_EQ(layer_->events.size(), 6u);
-    EXPECT_NEAR(layer_->events[1].at.x, 200, 0.01);
+    const float length = hostcommon::KeySwipePlayer::kLength;
+    EXPECT_NEAR(layer_->events[1].at.x, 240 - length, 0.01);
     EXPECT_EQ(int(layer_->events[3].phase), int(TouchPhase::Began));
-    EXPECT_NEAR(layer_->events[4].at.y, 184, 0.01);
+    EXPECT_NEAR(layer_->events[4].at.y, 144 + length, 0.01);
 }
 
 // In a window wider than the design's aspect the view is 750 x 500 pixels, 125 from the left.
