@@ -267,7 +267,9 @@ if server=$(build/bench/server/bench_server "${server_args[@]}"); then
     measure="score server, communication requests per second on SQLite (16 connections, wrk, $load_seconds s)"
     if [ -n "${rps[SQLite]}" ]; then
         ms=$(to_ms "${p99[SQLite]}")
-        ok=$([ "$(met "${rps[SQLite]}" ">=" 50000)" = yes ] && met "$ms" "<" 2 || echo no)
+        # Both must hold: the throughput's verdict, or the latency's once the throughput holds.
+        ok=$(met "${rps[SQLite]}" ">=" 50000)
+        [[ $ok == yes* ]] && ok=$(met "$ms" "<" 2)
         row "$measure" "at least 50,000 with p99 under 2 ms" "${rps[SQLite]}, p99 $ms ms" "$ok"
     else
         row "$measure" "at least 50,000 with p99 under 2 ms" "not available ($(why SQLite))" "-"
