@@ -131,9 +131,7 @@ void swapHalves(BIT64& block) {
     std::swap_ranges(block.begin(), block.begin() + 4, block.begin() + 4);
 }
 
-void runRounds(const BIT64& key, const BIT64& data, BIT64& output, bool decipher) {
-    RoundKeys keys;
-    MakeKey(key, keys);
+void runRounds(const RoundKeys& keys, const BIT64& data, BIT64& output, bool decipher) {
     BIT64 block = data;
     IP(block);
     for (size_t round = 0; round < 16; ++round) {
@@ -156,15 +154,18 @@ BIT64 keyBlock(std::string key) {
     return block;
 }
 
-// Every 8-byte block of `bytes` through the cipher; `bytes` holds whole blocks.
+// Every 8-byte block of `bytes` through the cipher; `bytes` holds whole blocks. The round keys
+// are made once for the whole message.
 std::string eachBlock(const BIT64& key, const std::string& bytes, bool decipher) {
+    RoundKeys keys;
+    MakeKey(key, keys);
     std::string result;
     result.reserve(bytes.size());
     for (size_t at = 0; at < bytes.size(); at += kBlock) {
         BIT64 in;
         for (size_t i = 0; i < kBlock; ++i) in[i] = uint8_t(bytes[at + i]);
         BIT64 out;
-        runRounds(key, in, out, decipher);
+        runRounds(keys, in, out, decipher);
         result.append(reinterpret_cast<const char*>(out.data()), kBlock);
     }
     return result;
@@ -209,11 +210,15 @@ void RoundFunction(const RoundKey& roundKey, BIT64& block) {
 }
 
 void des_encrytion(const BIT64& key, const BIT64& data, BIT64& output) {
-    runRounds(key, data, output, false);
+    RoundKeys keys;
+    MakeKey(key, keys);
+    runRounds(keys, data, output, false);
 }
 
 void des_decrytion(const BIT64& key, const BIT64& data, BIT64& output) {
-    runRounds(key, data, output, true);
+    RoundKeys keys;
+    MakeKey(key, keys);
+    runRounds(keys, data, output, true);
 }
 
 std::string des_enc(std::string key, std::string message) {
