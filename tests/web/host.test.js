@@ -1,6 +1,6 @@
 // What the web host does for the game beyond touches, keys and the mouse: the browser's back
-// button and Escape as the back key, a gamepad, the wheel, and drawing again after the browser
-// took the WebGL context away and gave it back.
+// button and Escape as the back key, a gamepad, the wheel, drawing again after the browser
+// took the WebGL context away and gave it back, and sound.
 'use strict';
 const {describe, it, before, after} = require('node:test');
 const assert = require('node:assert');
@@ -43,6 +43,23 @@ async function setPad(page, {button, pressed = true, axes}) {
     if (a) window.tpPad.axes = a;
     window.tpPad.timestamp += 1;
   }, button, pressed, axes);
+}
+
+// Notes every sound the page starts (Web Audio buffer sources), with its length and whether it
+// loops, in window.tpSounds.
+function watchSounds() {
+  window.tpSounds = [];
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function(...args) {
+    window.tpSounds.push({loop: this.loop, seconds: this.buffer ? this.buffer.duration : 0});
+    return start.apply(this, args);
+  };
+}
+
+async function waitForSound(page, test, what) {
+  await page.waitForFunction(test, {timeout: 10000}).catch(async () => {
+    assert.fail(`${what}; sounds started: ${JSON.stringify(await page.evaluate(() => window.tpSounds))}`);
+  });
 }
 
 describe('the web host', {skip: why || false}, () => {
@@ -129,6 +146,34 @@ describe('the web host', {skip: why || false}, () => {
     assert.ok(back.colours > 200, `the title is drawn again (${back.colours} colours)`);
     assert.deepStrictEqual(problems, []);
     await close();
+  });
+
+  it('plays the title\'s music from the first gesture and a button\'s sound, and nothing muted', async () => {
+    const click = (page, x, y) => page.mouse.click(toPage(x, y).x, toPage(x, y).y);
+    const {page, problems, close} = await openGame('?seed=3', {
+      beforeLoad: (p) => p.evaluateOnNewDocument(watchSounds),
+    });
+    await sleep(500);
+    assert.deepStrictEqual(await page.evaluate(() => window.tpSounds), [],
+                           'nothing plays before the first gesture');
+    await click(page, 20, 20);
+    await waitForSound(page, () => window.tpSounds.some((s) => s.loop && s.seconds > 1),
+                       'the title\'s music, decoded and looping, starts at the first gesture');
+    await click(page, 240, 90);  // "ok" of the first start's nickname alert
+    await waitForSound(page, () => window.tpSounds.some((s) => !s.loop && s.seconds > 0),
+                       'the button\'s sound plays');
+    assert.deepStrictEqual(problems, []);
+    await close();
+
+    const muted = await openGame('?seed=3&mute=1', {
+      beforeLoad: (p) => p.evaluateOnNewDocument(watchSounds),
+    });
+    await click(muted.page, 20, 20);
+    await click(muted.page, 240, 90);
+    await waitForState(muted.page, (s) => s.scene === 'options', 10, 'the taps are taken');
+    await sleep(500);
+    assert.deepStrictEqual(await muted.page.evaluate(() => window.tpSounds), [], 'mute=1 plays nothing');
+    await muted.close();
   });
 });
 
