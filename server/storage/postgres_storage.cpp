@@ -7,13 +7,17 @@
 // (member row first, then stations or ranking nodes in ascending order).
 #include <libpq-fe.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -291,6 +295,220 @@ class Session {
     bool timedOut_ = false;
 };
 
+// Station reports, the hot path, without a thread waiting per report: one thread of its own
+// sends each report on one of a few connections and reads the answers as they come, polling
+// their sockets. It keeps what a borrowed connection gives the other calls: the statement
+// deadline (cancelled and the connection dropped on expiry), one retry on a new connection when
+// a connection turns out dead, one more try after a deadlock, and a bounded queue (more reports
+// waiting than `maxQueued` are busy at once). At a stop every waiting report is answered busy;
+// the ones sent get their answers (or their deadline) before the connections close.
+// A few connections keep the database's backends busy; more would add switches, not reports.
+constexpr size_t kArriveConnections = 8;
+
+class ArriveDriver {
+  public:
+    using Done = Storage::ArriveDone;
+    ArriveDriver(std::function<PGconn*()> connect, std::chrono::milliseconds timeout,
+                 size_t connections, size_t maxQueued)
+        : connect_(std::move(connect)),
+          timeout_(timeout),
+          maxQueued_(maxQueued),
+          wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+          slots_(connections) {
+        thread_ = std::thread([this] { loop(); });
+    }
+    ~ArriveDriver() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake();
+        thread_.join();
+        ::close(wake_);
+    }
+
+    void submit(int64_t member, int32_t station, int32_t round, Done done) {
+        bool queued = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (!stopping_ && queue_.size() < maxQueued_) {
+                queue_.push_back(Job{member, station, round, std::move(done), Clock::now() + timeout_});
+                queued = true;
+            }
+        }
+        if (!queued) return done(R::failure(StoreStatus::busy));
+        wake();
+    }
+
+  private:
+    struct Job {
+        int64_t member;
+        int32_t station, round;
+        Done done;
+        Clock::time_point queuedUntil;  // busy when no connection took it by then
+        bool reconnected = false, retried = false;
+    };
+    struct Slot {
+        PGconn* conn = nullptr;
+        std::optional<Job> job;
+        Clock::time_point deadline;  // of the statement in flight
+        PGresult* last = nullptr;
+        std::future<PGconn*> connecting;
+        Clock::time_point retryConnectAt;
+    };
+    using R = Stored<std::optional<StationPlace>>;
+
+    void wake() {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(wake_, &one, sizeof one);
+    }
+
+    // Sends the slot's job; false (the connection dropped, the job put back or answered) when
+    // the connection is dead.
+    void send(Slot& s, std::vector<std::pair<Done, R>>& answers) {
+        std::string values[] = {std::to_string(s.job->member), std::to_string(s.job->station),
+                                std::to_string(s.job->round)};
+        const char* params[] = {values[0].c_str(), values[1].c_str(), values[2].c_str()};
+        s.deadline = Clock::now() + timeout_;
+        if (!PQsendQueryPrepared(s.conn, "arrive", 3, params, nullptr, nullptr, 0)) lost(s, answers);
+    }
+
+    // The slot's connection is dead: the job goes once more, first in line, on a new one.
+    void lost(Slot& s, std::vector<std::pair<Done, R>>& answers) {
+        PQfinish(s.conn);
+        s.conn = nullptr;
+        Job job = std::move(*s.job);
+        s.job.reset();
+        if (job.reconnected) {
+            answers.emplace_back(std::move(job.done), R::failure(StoreStatus::busy));
+            return;
+        }
+        job.reconnected = true;
+        std::lock_guard lock(mutex_);
+        queue_.push_front(std::move(job));
+    }
+
+    void finish(Slot& s, std::vector<std::pair<Done, R>>& answers) {
+        Result r(std::exchange(s.last, nullptr));
+        if (!r.ok() && PQstatus(s.conn) == CONNECTION_BAD) return lost(s, answers);
+        if (!r.ok() && r.retryable() && !s.job->retried) {
+            s.job->retried = true;
+            return send(s, answers);
+        }
+        R answer = !r.ok()          ? R::failure(StoreStatus::failed)
+                   : r.rows() == 0 ? R::success({})
+                                   : R::success(StationPlace{r.integer(0, 0), r.integer(0, 1),
+                                                             r.integer(0, 2)});
+        answers.emplace_back(std::move(s.job->done), std::move(answer));
+        s.job.reset();
+    }
+
+    // Reads what arrived on the slot's connection; answers the job when its last result came.
+    void read(Slot& s, std::vector<std::pair<Done, R>>& answers) {
+        if (!PQconsumeInput(s.conn)) {
+            PQclear(std::exchange(s.last, nullptr));
+            return lost(s, answers);
+        }
+        while (!PQisBusy(s.conn)) {
+            PGresult* r = PQgetResult(s.conn);
+            if (!r) return finish(s, answers);
+            PQclear(s.last);
+            s.last = r;
+        }
+    }
+
+    void loop() {
+        std::vector<std::pair<Done, R>> answers;
+        std::vector<pollfd> ready;
+        std::vector<Slot*> taken;
+        for (;;) {
+            Clock::time_point now = Clock::now(), next = now + std::chrono::seconds(1);
+            bool finished = false;
+            // Take connections made in the meantime; give free ones the next reports.
+            for (Slot& s : slots_) {
+                if (s.connecting.valid() &&
+                    s.connecting.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+                    s.conn = s.connecting.get();
+                    if (!s.conn) s.retryConnectAt = now + std::chrono::milliseconds(100);
+                }
+            }
+            {
+                std::lock_guard lock(mutex_);
+                while (!queue_.empty() && (stopping_ || queue_.front().queuedUntil <= now)) {
+                    answers.emplace_back(std::move(queue_.front().done), R::failure(StoreStatus::busy));
+                    queue_.pop_front();
+                }
+                for (Slot& s : slots_) {
+                    if (queue_.empty() || s.job || s.connecting.valid()) continue;
+                    if (s.conn) {
+                        s.job = std::move(queue_.front());
+                        queue_.pop_front();
+                        taken.push_back(&s);
+                    } else if (s.retryConnectAt <= now) {
+                        s.connecting = std::async(std::launch::async, [this] {
+                            PGconn* c = connect_();
+                            wake();
+                            return c;
+                        });
+                    } else {
+                        next = std::min(next, s.retryConnectAt);
+                    }
+                }
+                if (!queue_.empty()) next = std::min(next, queue_.front().queuedUntil);
+                bool connecting = std::any_of(slots_.begin(), slots_.end(),
+                                              [](const Slot& s) { return s.connecting.valid(); });
+                bool sending = std::any_of(slots_.begin(), slots_.end(),
+                                           [](const Slot& s) { return s.job.has_value(); });
+                finished = stopping_ && !sending && !connecting;
+            }
+            for (Slot* s : taken) send(*s, answers);
+            taken.clear();
+            answerAll(answers);
+            if (finished) break;
+            ready.assign(1, pollfd{wake_, POLLIN, 0});
+            for (Slot& s : slots_) {
+                if (!s.job) continue;
+                next = std::min(next, s.deadline);
+                ready.push_back(pollfd{PQsocket(s.conn), POLLIN, 0});
+            }
+            auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+            ::poll(ready.data(), ready.size(), int(std::max<int64_t>(0, wait.count())));
+            uint64_t count;
+            [[maybe_unused]] ssize_t n = ::read(wake_, &count, sizeof count);
+            now = Clock::now();
+            size_t i = 1;
+            for (Slot& s : slots_) {
+                if (!s.job) continue;
+                if (ready[i++].revents) read(s, answers);
+                if (s.job && s.deadline <= now) {
+                    cancelInBackground(s.conn);
+                    PQclear(std::exchange(s.last, nullptr));
+                    PQfinish(std::exchange(s.conn, nullptr));
+                    answers.emplace_back(std::move(s.job->done), R::failure(StoreStatus::busy));
+                    s.job.reset();
+                }
+            }
+            answerAll(answers);
+        }
+        for (Slot& s : slots_) PQfinish(s.conn);
+    }
+
+    static void answerAll(std::vector<std::pair<Done, R>>& answers) {
+        for (auto& [done, answer] : answers) done(std::move(answer));
+        answers.clear();
+    }
+
+    std::function<PGconn*()> connect_;
+    std::chrono::milliseconds timeout_;
+    size_t maxQueued_;
+    int wake_;
+    std::mutex mutex_;
+    std::deque<Job> queue_;
+    bool stopping_ = false;
+    std::vector<Slot> slots_;  // the driver thread's alone
+    std::thread thread_;
+};
+
 Member memberFrom(const Result& r) {
     Member m;
     m.id = r.integer(0, 0);
@@ -311,9 +529,12 @@ std::vector<ScoreRow> scoreRowsFrom(const Result& r) {
 
 class PostgresStorage final : public Storage {
   public:
-    PostgresStorage(std::string conninfo, int timeoutMs)
-        : conninfo_(std::move(conninfo)), timeout_(timeoutMs) {}
+    PostgresStorage(std::string conninfo, int timeoutMs, size_t maxQueuedArrivals)
+        : conninfo_(std::move(conninfo)),
+          timeout_(timeoutMs),
+          maxQueuedArrivals_(maxQueuedArrivals) {}
     ~PostgresStorage() override {
+        arriver_.reset();  // answers the reports still waiting
         for (PGconn* c : idle_) PQfinish(c);
     }
 
@@ -325,6 +546,10 @@ class PostgresStorage final : public Storage {
     Stored<std::optional<Member>> member(int64_t id) override;
     Stored<std::optional<StationPlace>> arrive(int64_t member, int32_t station,
                                                int32_t maxRound) override;
+    bool arrivesAsync() const override { return true; }
+    void arriveAsync(int64_t member, int32_t station, int32_t maxRound, ArriveDone done) override {
+        arriver_->submit(member, station, maxRound, std::move(done));
+    }
     Stored<StationPlace> stationCounts(int32_t station) override;
     Stored<std::vector<StationRow>> stationTop(int32_t station, int limit) override;
     Stored<std::optional<int64_t>> recordScore(int64_t member, int64_t score, int32_t round,
@@ -359,6 +584,8 @@ class PostgresStorage final : public Storage {
     std::vector<PGconn*> idle_;
     size_t open_ = 0;
     size_t maxOpen_ = std::max(4u, std::thread::hardware_concurrency() * 2);
+    size_t maxQueuedArrivals_;
+    std::unique_ptr<ArriveDriver> arriver_;
 };
 
 PGconn* PostgresStorage::connect(std::string* error, bool prepare) {
@@ -437,6 +664,8 @@ bool PostgresStorage::open(std::string* error) {
     if (!first) return false;
     idle_.push_back(first);
     open_ = 1;
+    arriver_ = std::make_unique<ArriveDriver>([this] { return connect(nullptr); }, timeout_,
+                                              kArriveConnections, maxQueuedArrivals_);
     return true;
 }
 
@@ -694,8 +923,8 @@ StoreStatus PostgresStorage::ping() {
 }  // namespace
 
 std::unique_ptr<Storage> openPostgresStorage(const std::string& conninfo, std::string* error,
-                                             int timeoutMs) {
-    auto storage = std::make_unique<PostgresStorage>(conninfo, timeoutMs);
+                                             int timeoutMs, size_t maxQueuedArrivals) {
+    auto storage = std::make_unique<PostgresStorage>(conninfo, timeoutMs, maxQueuedArrivals);
     if (!storage->open(error)) return nullptr;
     return storage;
 }

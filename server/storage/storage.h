@@ -106,8 +106,10 @@ std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string*
                                            int busyTimeoutMs = 2000,
                                            size_t maxQueuedWrites = 10000);
 // `timeoutMs`: how long a call waits to connect, for a pooled connection or for a statement's
-// answer before it is `busy` (a statement that takes longer is cancelled).
+// answer before it is `busy` (a statement that takes longer is cancelled); `maxQueuedArrivals`:
+// how many station reports may wait for a connection before more are `busy` at once.
 std::unique_ptr<Storage> openPostgresStorage(const std::string& conninfo, std::string* error,
-                                             int timeoutMs = 2000);
+                                             int timeoutMs = 2000,
+                                             size_t maxQueuedArrivals = 10000);
 
 }  // namespace tpserver
