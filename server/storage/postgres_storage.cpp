@@ -1,5 +1,6 @@
 // The shared back end: PostgreSQL through libpq, for several server processes on one database.
-// Each server thread borrows a connection from a small pool; every statement is prepared on each
+// Each server thread borrows a connection from a small pool; station reports go on a few
+// connections of their own, driven by one thread. Every statement is prepared on each
 // connection when it opens. Nothing waits for the database without a deadline: connecting, the
 // wait for a pooled connection and every statement (sent asynchronously; on expiry it is
 // cancelled and its connection dropped) end in `busy` when the deadline passes. The station report, the hot path, is one call of a server-side
@@ -332,7 +333,8 @@ class ArriveDriver {
         {
             std::lock_guard lock(mutex_);
             if (!stopping_ && queue_.size() < maxQueued_) {
-                queue_.push_back(Job{member, station, round, std::move(done), Clock::now() + timeout_});
+                queue_.push_back(
+                    Job{member, station, round, std::move(done), Clock::now() + timeout_});
                 queued = true;
             }
         }
@@ -370,7 +372,8 @@ class ArriveDriver {
                                 std::to_string(s.job->round)};
         const char* params[] = {values[0].c_str(), values[1].c_str(), values[2].c_str()};
         s.deadline = Clock::now() + timeout_;
-        if (!PQsendQueryPrepared(s.conn, "arrive", 3, params, nullptr, nullptr, 0)) lost(s, answers);
+        if (!PQsendQueryPrepared(s.conn, "arrive", 3, params, nullptr, nullptr, 0))
+            lost(s, answers);
     }
 
     // The slot's connection is dead: the job goes once more, first in line, on a new one.
@@ -384,8 +387,11 @@ class ArriveDriver {
             return;
         }
         job.reconnected = true;
-        std::lock_guard lock(mutex_);
-        queue_.push_front(std::move(job));
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_front(std::move(job));
+        }
+        wake();  // the loop opens a connection for it
     }
 
     void finish(Slot& s, std::vector<std::pair<Done, R>>& answers) {
@@ -395,10 +401,11 @@ class ArriveDriver {
             s.job->retried = true;
             return send(s, answers);
         }
-        R answer = !r.ok()          ? R::failure(StoreStatus::failed)
-                   : r.rows() == 0 ? R::success({})
-                                   : R::success(StationPlace{r.integer(0, 0), r.integer(0, 1),
-                                                             r.integer(0, 2)});
+        R answer =
+            !r.ok() ? R::failure(StoreStatus::failed)
+            : r.rows() == 0
+                ? R::success({})
+                : R::success(StationPlace{r.integer(0, 0), r.integer(0, 1), r.integer(0, 2)});
         answers.emplace_back(std::move(s.job->done), std::move(answer));
         s.job.reset();
     }
@@ -435,7 +442,8 @@ class ArriveDriver {
             {
                 std::lock_guard lock(mutex_);
                 while (!queue_.empty() && (stopping_ || queue_.front().queuedUntil <= now)) {
-                    answers.emplace_back(std::move(queue_.front().done), R::failure(StoreStatus::busy));
+                    answers.emplace_back(std::move(queue_.front().done),
+                                         R::failure(StoreStatus::busy));
                     queue_.pop_front();
                 }
                 for (Slot& s : slots_) {
