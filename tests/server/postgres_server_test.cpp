@@ -1,11 +1,10 @@
 // The server on a PostgreSQL server that hangs or restarts under it: a database of its own,
 // started by this test, stopped (SIGSTOP) and restarted.
-#include <condition_variable>
 #include <future>
-#include <mutex>
 #include <vector>
 
 #include "online/QueryValue.h"
+#include "arrive_answers.h"
 #include "postgres_instance.h"
 #include "server_fixture.h"
 
@@ -67,29 +66,6 @@ class OnPostgres : public ::testing::Test {
 };
 PostgresInstance* OnPostgres::pg_ = nullptr;
 
-// The station reports handed to a PostgreSQL store's `arriveAsync`, and how they were answered.
-struct Reports {
-    std::mutex mutex;
-    std::condition_variable answered;
-    std::vector<tpserver::StoreStatus> statuses;
-
-    void send(tpserver::Storage& storage, int64_t member, int32_t station) {
-        storage.arriveAsync(member, station, 1, [this](auto place) {
-            std::lock_guard lock(mutex);
-            statuses.push_back(place.status);
-            answered.notify_all();
-        });
-    }
-    size_t count() {
-        std::lock_guard lock(mutex);
-        return statuses.size();
-    }
-    bool waitFor(size_t n) {
-        std::unique_lock lock(mutex);
-        return answered.wait_for(lock, 10s, [&] { return statuses.size() >= n; });
-    }
-};
-
 TEST_F(OnPostgres, AHungDatabaseCostsItsOwnRequestsADeadlineAndNothingElse) {
     std::string member = join("ann");
     ASSERT_EQ(status(communication(member)), 200);
@@ -143,8 +119,8 @@ TEST_F(OnPostgres, ReportsBeyondTheQueueAreBusyAtOnceAndTheWaitingOnesAnsweredAt
     ASSERT_TRUE(storage) << error;
     int64_t member = storage->join("", "us").value;
     pg_->pause();  // no connection for reports can be made now
-    Reports reports;
-    for (int i = 0; i < 6; ++i) reports.send(*storage, member, 1);
+    ArriveAnswers reports;
+    for (int i = 0; i < 6; ++i) storage->arriveAsync(member, 1, 1, reports.taker());
     EXPECT_EQ(reports.count(), 2u) << "the two beyond the queue are answered at once";
     auto stop = std::async(std::launch::async, [&] { storage.reset(); });
     EXPECT_TRUE(reports.waitFor(6)) << "the stop left waiting reports unanswered";
@@ -159,11 +135,11 @@ TEST_F(OnPostgres, ReportsAfterARestartFailNone) {
     ASSERT_TRUE(storage) << error;
     int64_t member = storage->join("", "us").value;
     // Enough at once that the reports' connections open, to be made stale by the restart.
-    Reports before, after;
-    for (int i = 0; i < 64; ++i) before.send(*storage, member, 1 + i % 4);
+    ArriveAnswers before, after;
+    for (int i = 0; i < 64; ++i) storage->arriveAsync(member, 1 + i % 4, 1, before.taker());
     ASSERT_TRUE(before.waitFor(64));
     ASSERT_TRUE(pg_->restart());
-    for (int i = 0; i < 64; ++i) after.send(*storage, member, 1 + i % 4);
+    for (int i = 0; i < 64; ++i) storage->arriveAsync(member, 1 + i % 4, 1, after.taker());
     ASSERT_TRUE(after.waitFor(64));
     for (auto* r : {&before, &after})
         for (tpserver::StoreStatus s : r->statuses) EXPECT_EQ(s, tpserver::StoreStatus::ok);

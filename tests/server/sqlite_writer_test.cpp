@@ -5,12 +5,12 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "arrive_answers.h"
 #include "storage/storage.h"
 
 namespace tptest {
@@ -41,29 +41,6 @@ class SqliteWriter : public ::testing::Test {
     std::unique_ptr<tpserver::Storage> storage_;
 };
 
-// What the calls handed to `arriveAsync` were answered, as they come.
-struct Answers {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<StoreStatus> statuses;
-
-    tpserver::Storage::ArriveDone taker() {
-        return [this](tpserver::Stored<std::optional<tpserver::StationPlace>> place) {
-            std::lock_guard lock(mutex);
-            statuses.push_back(place.status);
-            arrived.notify_all();
-        };
-    }
-    size_t count() {
-        std::lock_guard lock(mutex);
-        return statuses.size();
-    }
-    bool waitFor(size_t n) {
-        std::unique_lock lock(mutex);
-        return arrived.wait_for(lock, 10s, [&] { return statuses.size() >= n; });
-    }
-};
-
 TEST_F(SqliteWriter, WritesBeyondTheQueueAreRefusedAtOnceAndTheQueuedOnesAnsweredWhenStored) {
     open(5000, 4);
     int64_t member = storage_->join("ann", "us").value;
@@ -72,7 +49,7 @@ TEST_F(SqliteWriter, WritesBeyondTheQueueAreRefusedAtOnceAndTheQueuedOnesAnswere
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     // The writer takes the first call and waits for the lock; four more may queue.
-    Answers answers;
+    ArriveAnswers answers;
     storage_->arriveAsync(member, 1, 1, answers.taker());
     std::this_thread::sleep_for(200ms);
     for (int i = 1; i < 10; ++i) storage_->arriveAsync(member, 1 + i % 2, 1, answers.taker());
@@ -107,7 +84,7 @@ TEST_F(SqliteWriter, ACallThatFailsInABatchUndoesItselfOnly) {
     // While the file is locked, the writer holds one call and the three reports queue behind it:
     // they are committed as one batch.
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    Answers answers;
+    ArriveAnswers answers;
     storage_->arriveAsync(first, 9, 1, answers.taker());
     std::this_thread::sleep_for(200ms);
     for (int64_t member : {first, failing, last})
@@ -134,7 +111,7 @@ TEST_F(SqliteWriter, AQueuedWriteThatCannotGetTheLockInTimeIsBusy) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    Answers answers;
+    ArriveAnswers answers;
     for (int i = 0; i < 3; ++i) storage_->arriveAsync(member, 2, 1, answers.taker());
     EXPECT_TRUE(answers.waitFor(3));  // while the lock is still held
     for (StoreStatus s : answers.statuses) EXPECT_EQ(s, StoreStatus::busy);
